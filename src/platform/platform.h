@@ -1,0 +1,94 @@
+#ifndef DASHBRIDGE_PLATFORM_PLATFORM_H_
+#define DASHBRIDGE_PLATFORM_PLATFORM_H_
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/element.h"
+#include "platform/url.h"
+
+namespace dashbridge {
+
+/// The accessibility operations the bridge needs. One backend per platform, and the
+/// simulated desktop for tests.
+class AccessibilityServices {
+ public:
+  virtual ~AccessibilityServices() = default;
+
+  /// True when this process may use the accessibility interface.
+  virtual bool isProcessTrusted() = 0;
+  /// Asks the system to show its accessibility permission prompt.
+  virtual void promptForTrust() = 0;
+  /// The root element of the application with that process identifier.
+  virtual Element createApplication(int processIdentifier) = 0;
+  /// Requests made through `application` give up after `seconds` instead of blocking.
+  virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
+  /// Copies one attribute of `element`; a non-zero result means no usable value.
+  virtual AttributeRead copyAttributeValue(const Element& element,
+                                           std::string_view attribute) = 0;
+  /// Performs `action` ("AXPress") on `element`; 0 when it was delivered.
+  virtual int performAction(const Element& element, std::string_view action) = 0;
+  /// True when both handles denote the same element.
+  virtual bool equal(const Element& a, const Element& b) = 0;
+};
+
+/// A running application as the workspace reports it.
+struct RunningApplication {
+  std::optional<std::string> bundleIdentifier;
+  int processIdentifier = 0;
+};
+
+/// An application bundle read from its location.
+struct Bundle {
+  std::optional<std::string> bundleIdentifier;
+};
+
+/// The workspace and application services: the default browser and the frontmost
+/// application.
+class Workspace {
+ public:
+  virtual ~Workspace() = default;
+
+  /// The location of the application that would open `url`, or none.
+  virtual std::optional<std::string> applicationToOpen(const Url& url) = 0;
+  /// The bundle at an application location, or none when it cannot be read.
+  virtual std::optional<Bundle> bundleAt(const std::string& location) = 0;
+  /// Asks the system to open `url` in its default application; false when refused.
+  /// Does not wait for the application to start.
+  virtual bool open(const Url& url) = 0;
+  /// The frontmost running application, or none.
+  virtual std::optional<RunningApplication> frontmostApplication() = 0;
+};
+
+/// The properties of the current graphical login, by key.
+using SessionDictionary = std::map<std::string, AttributeValue, std::less<>>;
+
+/// The current graphical login.
+class Session {
+ public:
+  virtual ~Session() = default;
+  /// The login's properties, or none outside a graphical login.
+  virtual std::optional<SessionDictionary> currentSessionDictionary() = 0;
+};
+
+/// The thread's event loop.
+class RunLoop {
+ public:
+  virtual ~RunLoop() = default;
+  /// Lets pending events be handled for `seconds`.
+  virtual void runFor(double seconds) = 0;
+};
+
+/// Everything the bridge uses of the platform; the backend owns the services.
+struct Platform {
+  AccessibilityServices& accessibility;
+  Workspace& workspace;
+  Session& session;
+  RunLoop& runLoop;
+};
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_PLATFORM_PLATFORM_H_

@@ -1,0 +1,144 @@
+#ifndef DASHBRIDGE_PLATFORM_SIMULATED_SIMULATED_DESKTOP_H_
+#define DASHBRIDGE_PLATFORM_SIMULATED_SIMULATED_DESKTOP_H_
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace dashbridge {
+
+/// An in-memory desktop that serves every platform service from a prepared world: trust,
+/// screen lock, the default browser, the frontmost application, element trees with
+/// failed reads and shared elements, presses, and named pages that a press can switch
+/// to. It logs every call it receives, so tests can assert what was asked and how often.
+class SimulatedDesktop : public AccessibilityServices,
+                         public Workspace,
+                         public Session,
+                         public RunLoop {
+ public:
+  using ElementId = int;
+
+  /// A stored reference to one element, or to a list of elements, by id.
+  struct ElementRef {
+    ElementId id;
+  };
+  struct ElementList {
+    std::vector<ElementId> ids;
+  };
+  using StoredValue = std::variant<std::monostate, std::string, bool, double, Url, ElementRef,
+                                   ElementList, OtherValue>;
+  /// An attribute as a read returns it: result code and value.
+  struct StoredAttribute {
+    int result = 0;
+    StoredValue value;
+  };
+  using Attributes = std::map<std::string, StoredAttribute, std::less<>>;
+
+  struct SimulatedElement {
+    std::string name;  // for the call log: the world file's id, or "#<id>"
+    Attributes attributes;
+    int pressResult = 0;
+    std::optional<std::string> pressShowsPage;  // a press switches to this page
+    bool showsPage = false;  // the current page's attributes stand over this element's
+  };
+
+  /// A named page: the attributes it gives every element that shows the page, such as
+  /// "AXURL", "AXElementBusy" and "AXChildren" of the browser's web area.
+  struct Page {
+    Attributes attributes;
+  };
+
+  struct DefaultBrowser {
+    std::optional<std::string> location;  // none: no application opens the start URL
+    bool bundleReadable = true;
+    std::optional<std::string> bundleIdentifier;
+  };
+
+  /// One call the desktop received: the operation ("copy", "press", "open", "prompt",
+  /// "trusted", "wait", "applicationToOpen", "bundleAt", "frontmost", "session",
+  /// "createApplication", "timeout"), the element's name where there is one, and the
+  /// argument (attribute, action, URL, location, process id or seconds).
+  struct Call {
+    std::string operation;
+    std::string element;
+    std::string argument;
+  };
+
+  // The world. Tests and the world file set these directly and may change them between
+  // commands.
+  bool trusted = true;
+  std::optional<SessionDictionary> session = SessionDictionary{};
+  DefaultBrowser defaultBrowser;
+  bool openAccepted = true;
+  std::optional<RunningApplication> frontmost;
+  std::map<std::string, Page, std::less<>> pages;
+  std::string currentPage;
+  /// Called before every attribute read with the element and the attribute, so a test can
+  /// change the world in the middle of a command.
+  std::function<void(ElementId, std::string_view)> beforeRead;
+  /// When false, calls are not logged (for long benchmark runs).
+  bool recordCalls = true;
+
+  /// Adds an element with no attributes and returns its id; `name` is for the call log.
+  ElementId addElement(std::string name = "");
+  SimulatedElement& element(ElementId id) { return elements_.at(id); }
+  const SimulatedElement& element(ElementId id) const { return elements_.at(id); }
+  /// Sets one attribute to a successful read of `value`.
+  void set(ElementId id, std::string_view attribute, StoredValue value);
+  /// Makes reads of one attribute fail with `result`.
+  void fail(ElementId id, std::string_view attribute, int result = -25205);
+  /// Sets "AXChildren" to the list `children`.
+  void setChildren(ElementId id, std::vector<ElementId> children);
+  /// Makes `root` the application element of the process `processIdentifier`.
+  void addApplication(int processIdentifier, ElementId root);
+  /// The id of the element a handle denotes, or none for a handle of another backend.
+  std::optional<ElementId> idOf(const Element& element) const;
+  /// A new handle object for `id`; handles of one element compare equal, not identical.
+  Element handle(ElementId id) const;
+
+  const std::vector<Call>& calls() const { return calls_; }
+  /// How many logged calls have this operation, and the element and argument where given.
+  int count(std::string_view operation, std::string_view element = {},
+            std::string_view argument = {}) const;
+  void clearCalls() { calls_.clear(); }
+
+  Platform platform() { return Platform{*this, *this, *this, *this}; }
+
+  // AccessibilityServices
+  bool isProcessTrusted() override;
+  void promptForTrust() override;
+  Element createApplication(int processIdentifier) override;
+  void setMessagingTimeout(const Element& application, double seconds) override;
+  AttributeRead copyAttributeValue(const Element& element,
+                                   std::string_view attribute) override;
+  int performAction(const Element& element, std::string_view action) override;
+  bool equal(const Element& a, const Element& b) override;
+  // Workspace
+  std::optional<std::string> applicationToOpen(const Url& url) override;
+  std::optional<Bundle> bundleAt(const std::string& location) override;
+  bool open(const Url& url) override;
+  std::optional<RunningApplication> frontmostApplication() override;
+  // Session
+  std::optional<SessionDictionary> currentSessionDictionary() override;
+  // RunLoop
+  void runFor(double seconds) override;
+
+ private:
+  void log(std::string operation, std::string element, std::string argument);
+  std::string nameOf(const Element& element) const;
+  AttributeValue handOut(const StoredValue& value) const;
+
+  std::vector<SimulatedElement> elements_;
+  std::map<int, ElementId> applications_;
+  std::vector<Call> calls_;
+};
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_PLATFORM_SIMULATED_SIMULATED_DESKTOP_H_

@@ -1,0 +1,175 @@
+#include "platform/text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace dashbridge {
+namespace {
+
+bool isReaderWhiteSpace(UChar32 c) {
+  if ((c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
+  int8_t type = u_charType(c);
+  return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
+         type == U_PARAGRAPH_SEPARATOR;
+}
+
+bool isNameWhiteSpace(UChar32 c) {
+  return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+template <typename Predicate>
+std::string trim(std::string_view text, Predicate inSet) {
+  const char* s = text.data();
+  int32_t length = static_cast<int32_t>(text.size());
+  int32_t begin = 0;
+  while (begin < length) {
+    int32_t next = begin;
+    UChar32 c;
+    U8_NEXT(s, next, length, c);
+    if (c < 0 || !inSet(c)) break;
+    begin = next;
+  }
+  int32_t end = length;
+  while (end > begin) {
+    int32_t previous = end;
+    UChar32 c;
+    U8_PREV(s, begin, previous, c);
+    if (c < 0 || !inSet(c)) break;
+    end = previous;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+// One grapheme iterator for the whole process: the bridge has one thread, and building
+// an iterator costs far more than resetting its text.
+icu::BreakIterator& graphemes(std::string_view text, UText& utext) {
+  static std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    return std::unique_ptr<icu::BreakIterator>(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  }();
+  UErrorCode status = U_ZERO_ERROR;
+  utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
+  iterator->setText(&utext, status);
+  return *iterator;
+}
+
+bool isAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+bool isAsciiWhiteSpace(char c) { return (c >= 0x09 && c <= 0x0D) || c == ' '; }
+
+void appendPiece(std::string& out, std::string_view piece) {
+  if (piece.empty()) return;
+  if (!out.empty()) out += ' ';
+  out += piece;
+}
+
+}  // namespace
+
+std::string repairUtf8(std::string_view bytes) {
+  std::string repaired;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(),
+                                                static_cast<int32_t>(bytes.size())))
+      .toUTF8String(repaired);
+  return repaired;
+}
+
+std::string trimReaderWhiteSpace(std::string_view text) {
+  return trim(text, isReaderWhiteSpace);
+}
+
+std::string trimNameWhiteSpace(std::string_view text) { return trim(text, isNameWhiteSpace); }
+
+std::string lowercase(std::string_view text) {
+  static UCaseMap* caseMap = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    return ucasemap_open("", 0, &status);
+  }();
+  std::string lowered(text.size(), '\0');
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = ucasemap_utf8ToLower(caseMap, lowered.data(),
+                                          static_cast<int32_t>(lowered.size()), text.data(),
+                                          static_cast<int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      lowered.resize(length);
+      continue;
+    }
+    if (U_FAILURE(status)) return std::string(text);
+    lowered.resize(length);
+    return lowered;
+  }
+}
+
+std::string normalizeName(std::string_view text) {
+  std::string lowered = lowercase(text);
+  std::string out;
+  std::string_view whole(lowered);
+  // In ASCII text every white-space character is a user-perceived character of its own
+  // (CR LF is one, and both are white space), so no grapheme iteration is needed.
+  if (isAscii(whole)) {
+    size_t start = 0;
+    for (size_t i = 0; i <= whole.size(); ++i) {
+      if (i == whole.size() || isAsciiWhiteSpace(whole[i])) {
+        appendPiece(out, whole.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    return out;
+  }
+  UText utext = UTEXT_INITIALIZER;
+  icu::BreakIterator& iterator = graphemes(whole, utext);
+  size_t pieceStart = 0;
+  int32_t start = iterator.first();
+  for (int32_t end = iterator.next(); end != icu::BreakIterator::DONE;
+       start = end, end = iterator.next()) {
+    UChar32 first;
+    int32_t offset = start;
+    U8_NEXT(whole.data(), offset, static_cast<int32_t>(whole.size()), first);
+    if (first >= 0 && u_hasBinaryProperty(first, UCHAR_WHITE_SPACE)) {
+      appendPiece(out, whole.substr(pieceStart, start - pieceStart));
+      pieceStart = end;
+    }
+  }
+  appendPiece(out, whole.substr(pieceStart));
+  utext_close(&utext);
+  return out;
+}
+
+size_t graphemeCount(std::string_view text) {
+  UText utext = UTEXT_INITIALIZER;
+  icu::BreakIterator& iterator = graphemes(text, utext);
+  size_t count = 0;
+  iterator.first();
+  while (iterator.next() != icu::BreakIterator::DONE) ++count;
+  utext_close(&utext);
+  return count;
+}
+
+std::string graphemePrefix(std::string_view text, size_t count) {
+  // A character takes at least one byte, so a text of at most `count` bytes is whole.
+  if (text.size() <= count) return std::string(text);
+  UText utext = UTEXT_INITIALIZER;
+  icu::BreakIterator& iterator = graphemes(text, utext);
+  int32_t end = iterator.first();
+  for (size_t i = 0; i < count; ++i) {
+    int32_t next = iterator.next();
+    if (next == icu::BreakIterator::DONE) break;
+    end = next;
+  }
+  utext_close(&utext);
+  return std::string(text.substr(0, end));
+}
+
+}  // namespace dashbridge

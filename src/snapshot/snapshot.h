@@ -1,0 +1,47 @@
+#ifndef DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_
+#define DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "snapshot/node.h"
+
+namespace dashbridge {
+
+/// The copy of a page: one node per top element, built with one shared node counter so
+/// the node bound covers the whole page, and every node in pre-order.
+class Snapshot {
+ public:
+  /// Throws what Node throws; there is no partial snapshot.
+  Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements);
+
+  const std::vector<std::shared_ptr<const Node>>& topNodes() const { return topNodes_; }
+  /// Every node, in pre-order: the `all` list of each top node, concatenated.
+  const std::vector<const Node*>& allNodes() const { return allNodes_; }
+  /// The node itself followed by its descendants in pre-order.
+  std::span<const Node* const> all(const Node& node) const;
+  /// The descendants of `node` in pre-order, without the node itself.
+  std::span<const Node* const> below(const Node& node) const;
+  /// True when `node` is `ancestor` or lies below it.
+  static bool inSubtree(const Node& ancestor, const Node& node);
+
+ private:
+  std::vector<std::shared_ptr<const Node>> topNodes_;
+  std::vector<const Node*> allNodes_;
+};
+
+/// A set of nodes of one snapshot, by identity.
+class NodeSet {
+ public:
+  explicit NodeSet(const Snapshot& snapshot) : members_(snapshot.allNodes().size()) {}
+  void insert(const Node& node) { members_[node.preorderIndex()] = true; }
+  bool contains(const Node& node) const { return members_[node.preorderIndex()]; }
+
+ private:
+  std::vector<bool> members_;
+};
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_

@@ -1,0 +1,19 @@
+#ifndef DASHBRIDGE_OBSERVE_REPORT_H_
+#define DASHBRIDGE_OBSERVE_REPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "app/result_dictionary.h"
+#include "observe/observation.h"
+
+namespace dashbridge {
+
+/// The report of "observe": signedIn, inList, loading, view, domains (sorted) and
+/// actions. A signed-in, settled page whose structure the bridge does not understand is
+/// refused with layout, never reported in part.
+ResultDictionary report(Observation& observation, const std::vector<std::string>& actions);
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_OBSERVE_REPORT_H_

@@ -1,11 +1,265 @@
 #include "observe/report.h"
 
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
 #include "app/bridge_error.h"
+#include "observe/website_list.h"
+#include "platform/text.h"
 
 namespace dashbridge {
 
-ResultDictionary report(Observation&, const std::vector<std::string>&) {
-  throw BridgeError::layout;
+namespace {
+
+constexpr std::string_view kEmptyMessage = "you have no websites yet";
+
+bool isInteractive(const Node& node) {
+  return node.isControl() || node.role() == "AXPopUpButton";
+}
+
+bool isHeadingNamed(const Node& node, std::string_view name) {
+  return node.role() == "AXHeading" && node.normalizedName() == name;
+}
+
+bool isEnabledControlNamed(const Node& node, std::initializer_list<std::string_view> names) {
+  if (!node.isControl() || !node.enabled()) return false;
+  for (std::string_view name : names) {
+    if (node.normalizedName() == name) return true;
+  }
+  return false;
+}
+
+bool anyNode(std::span<const Node* const> nodes, auto test) {
+  for (const Node* node : nodes) {
+    if (test(*node)) return true;
+  }
+  return false;
+}
+
+/// The one group that opens with a heading named `title`; refuses none or several.
+const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) {
+  const Node* section = nullptr;
+  for (const Node* node : snapshot.allNodes()) {
+    if (node->role() != "AXGroup") continue;
+    bool opens = false;
+    for (const auto& child : node->children()) opens |= isHeadingNamed(*child, title);
+    if (!opens) continue;
+    if (section) throw BridgeError::layout;
+    section = node;
+  }
+  if (!section) throw BridgeError::layout;
+  return *section;
+}
+
+/// The empty own list: its message and at most "create website" buttons beside it.
+void checkEmptyList(const Observation& observation, const Node& section) {
+  const auto& children = section.children();
+  if (!observation.domains.empty() || children.size() != 2 ||
+      children[0]->role() != "AXHeading" || children[1]->role() != "AXGroup") {
+    throw BridgeError::layout;
+  }
+  auto content = observation.snapshot.all(*children[1]);
+  if (!anyNode(content, [](const Node& n) { return isHeadingNamed(n, kEmptyMessage); })) {
+    throw BridgeError::layout;
+  }
+  for (const Node* node : content) {
+    if (isInteractive(*node) &&
+        (node->role() != "AXButton" || node->normalizedName() != "create website")) {
+      throw BridgeError::layout;
+    }
+  }
+}
+
+/// The toolbar above the list: a "filter websites" field label, one sort pop-up, and no
+/// control but "change view".
+void checkToolbar(const Snapshot& snapshot, const Node& toolbar) {
+  int popUps = 0;
+  for (const Node* node : snapshot.all(toolbar)) {
+    if (node->isControl() && node->normalizedName() != "change view") {
+      throw BridgeError::layout;
+    }
+    if (node->role() == "AXPopUpButton") ++popUps;
+  }
+  if (popUps != 1) throw BridgeError::layout;
+  bool filter = false;
+  for (const auto& child : toolbar.children()) {
+    filter |= lowercase(child->label()) == "filter websites";
+  }
+  if (!filter) throw BridgeError::layout;
+}
+
+void checkPopulatedList(Observation& observation, const Node& section) {
+  const auto& children = section.children();
+  if (children.size() != 3 || children[0]->role() != "AXHeading" ||
+      children[1]->role() != "AXGroup" ||
+      (children[2]->role() != "AXGroup" && children[2]->role() != "AXTable")) {
+    throw BridgeError::layout;
+  }
+  checkToolbar(observation.snapshot, *children[1]);
+  checkListBody(observation, *children[2]);
+}
+
+/// The page footer: legal, privacy, opt-out and cookies links, then a part without
+/// controls (the copyright line).
+bool isPageFooter(const Snapshot& snapshot, const Node& node) {
+  static constexpr std::array<std::string_view, 4> kLinks = {
+      "legal", "privacy", "do not sell or share my personal information", "cookies"};
+  const auto& children = node.children();
+  if (node.role() != "AXGroup" || children.size() != 5) return false;
+  for (size_t i = 0; i < kLinks.size(); ++i) {
+    int links = 0;
+    for (const Node* n : snapshot.all(*children[i])) {
+      if (n->role() != "AXLink") continue;
+      if (++links > 1 || n->normalizedName() != kLinks[i]) return false;
+    }
+    if (links != 1) return false;
+  }
+  return !anyNode(snapshot.all(*children[4]), isInteractive);
+}
+
+/// Nodes of the pre-order covered by at least one of the given subtrees; each subtree is
+/// a pre-order range, so marking them costs one sweep however they nest.
+class SubtreeCover {
+ public:
+  explicit SubtreeCover(const Snapshot& snapshot)
+      : delta_(snapshot.allNodes().size() + 1, 0) {}
+  void add(const Node& root) {
+    ++delta_[root.preorderIndex()];
+    --delta_[root.subtreeEnd()];
+  }
+  /// Call once every subtree is added.
+  NodeSet covered(const Snapshot& snapshot) const {
+    NodeSet set(snapshot);
+    int cover = 0;
+    for (const Node* node : snapshot.allNodes()) {
+      cover += delta_[node->preorderIndex()];
+      if (cover > 0) set.insert(*node);
+    }
+    return set;
+  }
+
+ private:
+  std::vector<int> delta_;
+};
+
+/// The page around the list: the list and the tab group inside a main landmark, and
+/// every control of the main landmarks in a part the bridge knows.
+void checkPageFrame(Observation& observation, const Node& section) {
+  const Snapshot& snapshot = observation.snapshot;
+  const auto& allNodes = snapshot.allNodes();
+  PageReads& reads = observation.reads;
+
+  std::vector<const Node*> mainLandmarks;
+  // navigationsBefore[i]: navigation landmarks among the first i nodes of the pre-order.
+  std::vector<int> navigationsBefore(allNodes.size() + 1, 0);
+  for (size_t i = 0; i < allNodes.size(); ++i) {
+    const std::string& subrole = reads.subrole(*allNodes[i]);
+    if (subrole == "AXLandmarkMain") mainLandmarks.push_back(allNodes[i]);
+    navigationsBefore[i + 1] = navigationsBefore[i] + (subrole == "AXLandmarkNavigation");
+  }
+  if (mainLandmarks.empty()) throw BridgeError::layout;
+  SubtreeCover mainCover(snapshot);
+  for (const Node* landmark : mainLandmarks) mainCover.add(*landmark);
+  NodeSet inMain = mainCover.covered(snapshot);
+  if (!anyNode(mainLandmarks,
+               [&](const Node& m) { return Snapshot::inSubtree(m, section); })) {
+    throw BridgeError::layout;
+  }
+  for (const Node* tabGroup : observation.tabGroups) {
+    if (!inMain.contains(*tabGroup)) throw BridgeError::layout;
+  }
+
+  std::vector<const Node*> pageHeaders;
+  std::vector<const Node*> pageFooters;
+  for (const Node* node : allNodes) {
+    if (reads.subrole(*node) == "AXSectionHeader" &&
+        navigationsBefore[node->subtreeEnd()] > navigationsBefore[node->preorderIndex()]) {
+      pageHeaders.push_back(node);
+    }
+    if (isPageFooter(snapshot, *node)) pageFooters.push_back(node);
+  }
+
+  std::vector<const Node*> listButtons;
+  for (const Node* landmark : mainLandmarks) {
+    for (const auto& child : landmark->children()) {
+      const std::string& name = child->normalizedName();
+      if (child->role() == "AXButton" && (name == "transfer" || name == "new website")) {
+        listButtons.push_back(child.get());
+      }
+    }
+  }
+  if (!listButtons.empty()) {
+    if (observation.view != "owned" || listButtons.size() != 2 ||
+        listButtons[0]->normalizedName() == listButtons[1]->normalizedName()) {
+      throw BridgeError::layout;
+    }
+  }
+
+  SubtreeCover known(snapshot);
+  known.add(section);
+  for (const auto* parts : {&observation.tabGroups, &observation.paginations, &pageHeaders,
+                            &pageFooters, &listButtons}) {
+    for (const Node* node : *parts) known.add(*node);
+  }
+  NodeSet knownNodes = known.covered(snapshot);
+  for (const Node* node : allNodes) {
+    if (inMain.contains(*node) && isInteractive(*node) && !knownNodes.contains(*node)) {
+      throw BridgeError::layout;
+    }
+  }
+}
+
+ResultDictionary build(const Observation& observation,
+                       const std::vector<std::string>& actions) {
+  return {
+      {"signedIn", observation.signedIn},
+      {"inList", observation.inList},
+      {"loading", observation.loading},
+      {"view", observation.view},
+      {"domains",
+       std::vector<std::string>(observation.domains.begin(), observation.domains.end())},
+      {"actions", actions},
+  };
+}
+
+}  // namespace
+
+ResultDictionary report(Observation& observation, const std::vector<std::string>& actions) {
+  const Snapshot& snapshot = observation.snapshot;
+  const auto& allNodes = snapshot.allNodes();
+
+  bool emptyState =
+      observation.view == "owned" &&
+      anyNode(allNodes, [](const Node& n) { return isHeadingNamed(n, kEmptyMessage); });
+  if (!observation.signedIn) return build(observation, actions);
+  // A next control that the pagination did not yield: a page the bridge cannot page.
+  if (!observation.nextPageControl && anyNode(allNodes, [](const Node& n) {
+        return isEnabledControlNamed(n, {"next", "next page"});
+      })) {
+    throw BridgeError::layout;
+  }
+  if (observation.loading) return build(observation, actions);
+
+  if (observation.view == "unknown") throw BridgeError::layout;
+  const Node& section = listSectionTitled(
+      snapshot, observation.view == "owned" ? "my websites" : "collaboration websites");
+  if (emptyState) {
+    checkEmptyList(observation, section);
+  } else {
+    checkPopulatedList(observation, section);
+  }
+  checkPageFrame(observation, section);
+  checkEntries(observation);
+
+  if (anyNode(allNodes, [](const Node& n) {
+        return isEnabledControlNamed(n, {"load more", "show more", "view more"});
+      })) {
+    throw BridgeError::layout;
+  }
+  if (observation.domains.empty() && !emptyState) throw BridgeError::layout;
+  return build(observation, actions);
 }
 
 }  // namespace dashbridge

@@ -1,0 +1,136 @@
+#include "observe/website_list.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/bridge_error.h"
+#include "observe/page_state.h"
+
+namespace dashbridge {
+
+namespace {
+
+bool isInteractive(const Node& node) {
+  return node.isControl() || node.role() == "AXPopUpButton";
+}
+
+bool isSiteTools(const Node& node) {
+  return node.isControl() && node.normalizedName() == "site tools";
+}
+
+/// The normalized names of the static texts of a subtree, in pre-order, empty ones left
+/// out, joined with single spaces.
+std::string cellText(const Snapshot& snapshot, const Node& cell) {
+  std::string text;
+  for (const Node* node : snapshot.all(cell)) {
+    if (node->role() != "AXStaticText" || node->normalizedName().empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += node->normalizedName();
+  }
+  return text;
+}
+
+void cardCheck(const Observation& observation, const Node& listBody) {
+  const auto& children = listBody.children();
+  if (children.empty() || children.size() != observation.rows.size()) {
+    throw BridgeError::layout;
+  }
+  NodeSet cards(observation.snapshot);
+  for (const Node* row : observation.rows) cards.insert(*row);
+  for (const auto& child : children) {
+    if (!cards.contains(*child)) throw BridgeError::layout;
+  }
+}
+
+/// The interactive nodes a data row may hold besides its "site tools" control.
+bool allowedInRow(const Node& node) {
+  const std::string& name = node.normalizedName();
+  if (name == "external link" || name == "site tools" || name == "settings") return true;
+  return node.role() == "AXLink" && name.starts_with("data center:");
+}
+
+/// The domain of one data row of the website table; throws layout when the row is not
+/// one.
+std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
+  if (row.role() != "AXRow") throw BridgeError::layout;
+  const auto& cells = row.children();
+  if (cells.size() != 3) throw BridgeError::layout;
+  for (const auto& cell : cells) {
+    if (cell->role() != "AXCell") throw BridgeError::layout;
+  }
+
+  const Node* domainText = nullptr;
+  for (const Node* node : snapshot.all(*cells[0])) {
+    if (node->role() != "AXStaticText" || node->normalizedName().empty()) continue;
+    if (domainText) throw BridgeError::layout;
+    domainText = node;
+  }
+  if (!domainText) throw BridgeError::layout;
+  const std::string& domain = domainText->normalizedName();
+  if (!isDomainName(domain)) throw BridgeError::layout;
+
+  int siteTools = 0;
+  for (const Node* node : snapshot.all(*cells[2])) {
+    if (isSiteTools(*node)) ++siteTools;
+  }
+  if (siteTools != 1) throw BridgeError::layout;
+
+  for (const Node* node : snapshot.all(row)) {
+    if (isInteractive(*node) && !allowedInRow(*node)) throw BridgeError::layout;
+  }
+  return domain;
+}
+
+void tableCheck(Observation& observation, const Node& table) {
+  if (!observation.rows.empty()) throw BridgeError::layout;
+  const auto& children = table.children();
+  if (children.size() < 2) throw BridgeError::layout;
+
+  static constexpr std::array<std::string_view, 3> kHeader = {"site", "data center",
+                                                              "actions"};
+  const auto& header = children[0]->children();
+  if (header.size() != kHeader.size()) throw BridgeError::layout;
+  for (size_t i = 0; i < kHeader.size(); ++i) {
+    if (cellText(observation.snapshot, *header[i]) != kHeader[i]) throw BridgeError::layout;
+  }
+
+  for (size_t i = 1; i < children.size(); ++i) {
+    std::string domain = tableRowDomain(observation.snapshot, *children[i]);
+    if (!observation.domains.insert(std::move(domain)).second) throw BridgeError::layout;
+    observation.rows.push_back(children[i].get());
+  }
+}
+
+}  // namespace
+
+void checkListBody(Observation& observation, const Node& listBody) {
+  if (listBody.role() == "AXTable") {
+    tableCheck(observation, listBody);
+  } else {
+    cardCheck(observation, listBody);
+  }
+}
+
+void checkEntries(Observation& observation) {
+  if (observation.rows.size() != observation.domains.size()) throw BridgeError::layout;
+
+  // How many entries cover each node of the pre-order: a difference array over the
+  // entries' subtree ranges, summed in one sweep.
+  const auto& allNodes = observation.snapshot.allNodes();
+  std::vector<int> coverDelta(allNodes.size() + 1, 0);
+  for (const Node* row : observation.rows) {
+    ++coverDelta[row->preorderIndex()];
+    --coverDelta[row->subtreeEnd()];
+  }
+  int cover = 0;
+  for (size_t i = 0; i < allNodes.size(); ++i) {
+    cover += coverDelta[i];
+    const Node& node = *allNodes[i];
+    bool marker = isSiteTools(node) || domainHeading(node);
+    if (marker && cover != 1) throw BridgeError::layout;
+  }
+}
+
+}  // namespace dashbridge

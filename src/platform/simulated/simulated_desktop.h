@@ -97,6 +97,8 @@ class SimulatedDesktop : public AccessibilityServices,
   void setChildren(ElementId id, std::vector<ElementId> children);
   /// Makes `root` the application element of the process `processIdentifier`.
   void addApplication(int processIdentifier, ElementId root);
+  /// The id of the element whose call-log name is `name` (a world file's id), or none.
+  std::optional<ElementId> idNamed(std::string_view name) const;
   /// The id of the element a handle denotes, or none for a handle of another backend.
   std::optional<ElementId> idOf(const Element& element) const;
   /// A new handle object for `id`; handles of one element compare equal, not identical.

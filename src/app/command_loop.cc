@@ -1,0 +1,49 @@
+#include "app/command_loop.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/bridge_error.h"
+#include "app/wire_format.h"
+#include "binding/browser_bridge.h"
+
+namespace dashbridge {
+namespace {
+
+// The reply to one line, or none when it cannot be written.
+std::optional<std::string> replyTo(const CommandLine& line, const Dispatch& dispatch) {
+  try {
+    return successReply(dispatch(parseCommand(line)));
+  } catch (BridgeError error) {
+    return failureReply(error);
+  } catch (...) {
+    return failureReply(BridgeError::layout);
+  }
+}
+
+}  // namespace
+
+void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch) {
+  while (std::optional<CommandLine> line = readCommandLine(in)) {
+    std::optional<std::string> reply;
+    try {
+      reply = replyTo(*line, dispatch);
+    } catch (...) {
+      // Building even the failure reply ran out of memory: the command goes unanswered.
+      continue;
+    }
+    if (!reply) continue;
+    out.write(reply->data(), static_cast<std::streamsize>(reply->size()));
+    out.flush();
+  }
+}
+
+void runBridge(std::istream& in, std::ostream& out, Platform& platform) {
+  BrowserBridge bridge(platform);
+  runCommands(in, out, [&bridge](std::string_view action) {
+    return action == "open" ? bridge.open() : bridge.observe(action);
+  });
+}
+
+}  // namespace dashbridge

@@ -1,0 +1,26 @@
+#ifndef DASHBRIDGE_APP_COMMAND_LOOP_H_
+#define DASHBRIDGE_APP_COMMAND_LOOP_H_
+
+#include <functional>
+#include <iosfwd>
+#include <string_view>
+
+#include "app/result_dictionary.h"
+#include "platform/platform.h"
+
+namespace dashbridge {
+
+/// Carries out one valid action and returns its result, or throws.
+using Dispatch = std::function<ResultDictionary(std::string_view action)>;
+
+/// Answers every command line of `in` with one reply line on `out`, flushed before the
+/// next line is read, until the end of input. A BridgeError becomes its reason, any other
+/// failure "layout"; nothing thrown leaves the loop.
+void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch);
+
+/// The bridge process: builds the one BrowserBridge on `platform`, then serves `in`.
+void runBridge(std::istream& in, std::ostream& out, Platform& platform);
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_APP_COMMAND_LOOP_H_

@@ -21,18 +21,18 @@ struct Observation {
   /// The browser reads the rules make of snapshot nodes (subroles, links), each made once.
   PageReads reads;
 
-  std::vector<const Node*> landmarks;
+  std::vector<const Node*> landmarks{};
   const Node* websitesControl = nullptr;
-  std::vector<const Node*> tabGroups;
+  std::vector<const Node*> tabGroups{};
   const Node* collaborationsControl = nullptr;
-  std::vector<const Node*> paginations;
+  std::vector<const Node*> paginations{};
   const Node* nextPageControl = nullptr;
 
   bool inList = false;
   bool signedIn = false;
-  std::string view;  // "owned", "collaborations" or "unknown"
-  std::set<std::string> domains;
-  std::vector<const Node*> rows;
+  std::string view{};  // "owned", "collaborations" or "unknown"
+  std::set<std::string> domains{};
+  std::vector<const Node*> rows{};
   bool loading = false;
 };
 

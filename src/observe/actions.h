@@ -1,0 +1,27 @@
+#ifndef DASHBRIDGE_OBSERVE_ACTIONS_H_
+#define DASHBRIDGE_OBSERVE_ACTIONS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/result_dictionary.h"
+#include "binding/browser_bridge.h"
+#include "observe/observation.h"
+
+namespace dashbridge {
+
+/// The navigation actions the observed page offers, in the order "websites",
+/// "collaborations", "next-page". The two list actions need a signed-in list page.
+std::vector<std::string> availableActions(const Observation& observation);
+
+/// Presses the control of `action` after checking that the browser still shows the
+/// observed page: {"clicked": true}. Throws action when the action is not offered or the
+/// press is refused, browserChanged when the web area or URL changed, and what `area`
+/// throws.
+ResultDictionary press(BrowserBridge& bridge, const Observation& observation,
+                       std::string_view action);
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_OBSERVE_ACTIONS_H_

@@ -269,7 +269,7 @@ class WorldLoader {
       } else if (key == "press") {
         loadPress(desktop_->element(id), value, at);
       } else if (key == "attributes") {
-        loadAttributes(attributes, value, at);
+        loadAttributes(attributes, value, where);
       } else {
         add(attributes, shorthandAttribute(key), shorthand(key, value, at), where);
       }
@@ -371,11 +371,12 @@ class WorldLoader {
     fail(typed, "unknown value kind " + inQuotes(kind));
   }
 
-  void loadAttributes(Attributes& attributes, const json& map, const std::string& where) {
+  // The "attributes" map of the element or page at `owner`.
+  void loadAttributes(Attributes& attributes, const json& map, const std::string& owner) {
+    std::string where = member(owner, "attributes");
     if (!map.is_object()) fail(where, "expected an object of attribute names");
     for (const auto& entry : map.items()) {
-      std::string at = member(where, entry.key());
-      add(attributes, entry.key(), typedValue(entry.value(), at), where);
+      add(attributes, entry.key(), typedValue(entry.value(), member(where, entry.key())), owner);
     }
   }
 
@@ -474,7 +475,7 @@ class WorldLoader {
         }
       }
       if (const json* map = find(page, "attributes")) {
-        loadAttributes(attributes, *map, member(where, "attributes"));
+        loadAttributes(attributes, *map, where);
       }
       desktop_->pages[entry.key()] = SimulatedDesktop::Page{std::move(attributes)};
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "platform/readers.h"
 #include "support/page_world.h"
 
@@ -9,6 +11,12 @@ namespace dashbridge {
 namespace {
 
 using ElementId = SimulatedDesktop::ElementId;
+const SimulatedDesktop::StoredAttribute* stored(const SimulatedDesktop& desktop, std::string_view name,
+                              std::string_view attribute) {
+  const auto& attributes = desktop.element(elementId(desktop, name)).attributes;
+  auto found = attributes.find(attribute);
+  return found == attributes.end() ? nullptr : &found->second;
+}
 
 TEST(WorldFileTest, LoadsTheBuiltInSample) {
   std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
@@ -26,19 +34,283 @@ TEST(WorldFileTest, LoadsTheBuiltInSample) {
   EXPECT_FALSE(children(*desktop, webArea).empty());
 }
 
-TEST(WorldFileTest, PageDesktopShowsTheContentInTheWebArea) {
-  std::unique_ptr<SimulatedDesktop> desktop = pageDesktop(
-      dashboardUrl("/websites/list"),
-      R"([{"id": "next", "role": "AXButton", "title": "Next", "press": {"result": -25200}}])",
-      true);
-  Element webArea = desktop->handle(elementId(*desktop, "webArea"));
-  EXPECT_EQ(url(*desktop, webArea)->path(), "/websites/list");
-  EXPECT_EQ(boolean(*desktop, webArea, "AXElementBusy"), true);
-  std::vector<Element> content = children(*desktop, webArea);
-  ASSERT_EQ(content.size(), 1u);
-  EXPECT_EQ(text(*desktop, content[0], "AXTitle"), "Next");
-  EXPECT_EQ(desktop->performAction(content[0], "AXPress"), -25200);
-  EXPECT_EQ(desktop->count("press", "next", "AXPress"), 1);
+TEST(WorldFileTest, LoadsTheMinimalExampleFile) {
+  std::unique_ptr<SimulatedDesktop> desktop =
+      loadWorldFile(DASHBRIDGE_EXAMPLES "/minimal/world.json");
+  EXPECT_TRUE(desktop->frontmost);
+  EXPECT_TRUE(desktop->idNamed("webArea"));
+}
+
+TEST(WorldFileTest, AnEmptyWorldIsADesktopWithNothingOnIt) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadWorld(R"({"format": 1})");
+  EXPECT_TRUE(desktop->trusted);
+  EXPECT_EQ(desktop->session, SessionDictionary{});
+  EXPECT_FALSE(desktop->defaultBrowser.location);
+  EXPECT_TRUE(desktop->openAccepted);
+  EXPECT_FALSE(desktop->frontmost);
+  EXPECT_TRUE(desktop->pages.empty());
+  EXPECT_EQ(desktop->currentPage, "");
+}
+
+TEST(WorldFileTest, ReadsTheDesktopServices) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadWorld(R"({
+    "format": 1, "trusted": false, "openAccepted": false,
+    "session": {"CGSSessionScreenIsLocked": true, "kind": "console", "count": 2,
+                "home": {"url": "https://example.org/"}, "odd": {"other": true},
+                "empty": {"none": true}},
+    "defaultBrowser": {"location": "/Applications/B.app", "bundleReadable": false},
+    "frontmost": {"pid": 77, "bundleIdentifier": null}})");
+  EXPECT_FALSE(desktop->trusted);
+  EXPECT_FALSE(desktop->openAccepted);
+  ASSERT_TRUE(desktop->session);
+  const SessionDictionary& session = *desktop->session;
+  EXPECT_EQ(session.at("CGSSessionScreenIsLocked"), AttributeValue(true));
+  EXPECT_EQ(session.at("kind"), AttributeValue(std::string("console")));
+  EXPECT_EQ(session.at("count"), AttributeValue(2.0));
+  EXPECT_EQ(session.at("home"), AttributeValue(*Url::parse("https://example.org/")));
+  EXPECT_EQ(session.at("odd"), AttributeValue(OtherValue{}));
+  EXPECT_EQ(session.at("empty"), AttributeValue());
+  EXPECT_EQ(desktop->defaultBrowser.location, "/Applications/B.app");
+  EXPECT_FALSE(desktop->defaultBrowser.bundleReadable);
+  EXPECT_FALSE(desktop->defaultBrowser.bundleIdentifier);
+  ASSERT_TRUE(desktop->frontmost);
+  EXPECT_EQ(desktop->frontmost->processIdentifier, 77);
+  EXPECT_FALSE(desktop->frontmost->bundleIdentifier);
+
+  EXPECT_FALSE(loadWorld(R"({"format": 1, "session": null})")->session);
+  EXPECT_FALSE(loadWorld(R"({"format": 1, "frontmost": null})")->frontmost);
+  EXPECT_FALSE(loadWorld(R"({"format": 1, "defaultBrowser": null})")->defaultBrowser.location);
+}
+
+TEST(WorldFileTest, ShorthandKeysGiveTheirAttributesInThePlainJsonKinds) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadWorld(R"({"format": 1, "applications": [
+    {"pid": 1, "element": {"id": "e", "role": "AXRow", "subrole": "AXSortButton",
+      "title": 42, "description": "  padded  ", "value": true, "url": "https://h/p",
+      "enabled": false, "selected": 1, "busy": "yes", "focusedWindow": "e",
+      "children": []}}]})");
+  Element e = desktop->handle(elementId(*desktop, "e"));
+  struct Case {
+    const char* attribute;
+    AttributeValue expected;
+  } cases[] = {
+      {"AXRole", std::string("AXRow")},
+      {"AXSubrole", std::string("AXSortButton")},
+      {"AXTitle", 42.0},
+      {"AXDescription", std::string("  padded  ")},
+      {"AXValue", true},
+      {"AXURL", *Url::parse("https://h/p")},
+      {"AXEnabled", false},
+      {"AXSelected", 1.0},
+      {"AXElementBusy", std::string("yes")},
+      {"AXChildren", std::vector<Element>{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    AttributeRead read = desktop->copyAttributeValue(e, c.attribute);
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.value, c.expected);
+  }
+  EXPECT_TRUE(desktop->equal(element(*desktop, e, "AXFocusedWindow"), e));
+  EXPECT_EQ(desktop->copyAttributeValue(e, "AXHelp").result, -25205);
+}
+
+TEST(WorldFileTest, TypedValuesWriteEveryKindAndFailure) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadWorld(R"({"format": 1, "applications": [
+    {"pid": 1, "element": {"id": "e", "children": [{"id": "c"}],
+      "title": {"error": -25204},
+      "attributes": {
+        "AXText": {"text": "  https://x  "}, "AXBoolean": {"boolean": true},
+        "AXNumber": {"number": 1.5}, "AXLink": {"url": "https://x/"},
+        "AXOne": {"element": "c"}, "AXMany": {"elements": ["c", "e"]},
+        "AXOther": {"other": true}, "AXNone": {"none": true},
+        "AXFailedWithText": {"error": -25212, "text": "stale"}}}}]})");
+  Element e = desktop->handle(elementId(*desktop, "e"));
+  struct Case {
+    const char* attribute;
+    int result;
+    AttributeValue value;
+  } cases[] = {
+      {"AXTitle", -25204, std::monostate{}},
+      {"AXText", 0, std::string("  https://x  ")},
+      {"AXBoolean", 0, true},
+      {"AXNumber", 0, 1.5},
+      {"AXLink", 0, *Url::parse("https://x/")},
+      {"AXOther", 0, OtherValue{}},
+      {"AXNone", 0, std::monostate{}},
+      {"AXFailedWithText", -25212, std::string("stale")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    AttributeRead read = desktop->copyAttributeValue(e, c.attribute);
+    EXPECT_EQ(read.result, c.result);
+    EXPECT_EQ(read.value, c.value);
+  }
+  ElementId c = elementId(*desktop, "c");
+  auto one = std::get<SimulatedDesktop::ElementRef>(stored(*desktop, "e", "AXOne")->value);
+  EXPECT_EQ(one.id, c);
+  auto many = std::get<SimulatedDesktop::ElementList>(stored(*desktop, "e", "AXMany")->value);
+  EXPECT_EQ(many.ids, (std::vector<ElementId>{c, elementId(*desktop, "e")}));
+}
+
+TEST(WorldFileTest, ReferencesShareOneElementAndMayPointForward) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadWorld(R"({"format": 1, "applications": [
+    {"pid": 1, "element": {"id": "table", "role": "AXTable", "children": [
+      {"role": "AXColumn", "children": [{"ref": "cell"}]},
+      {"id": "row", "role": "AXRow", "children": [{"id": "cell", "role": "AXCell"}]}]}}]})");
+  Element table = desktop->createApplication(1);
+  std::vector<Element> columns = children(*desktop, children(*desktop, table)[0]);
+  std::vector<Element> cells = children(*desktop, children(*desktop, table)[1]);
+  ASSERT_EQ(columns.size(), 1u);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_TRUE(desktop->equal(columns[0], cells[0]));
+  EXPECT_NE(columns[0], cells[0]);
+
+  desktop->clearCalls();
+  text(*desktop, children(*desktop, table)[0], "AXRole");
+  EXPECT_EQ(desktop->count("copy", "cell"), 0);
+  EXPECT_EQ(desktop->count("copy", "table", "AXChildren"), 1);
+  EXPECT_EQ(desktop->count("copy", "#1", "AXRole"), 1) << "an element without id is #<n>";
+}
+
+TEST(WorldFileTest, PagesAreShownByTheWebAreaAndSwitchedByPresses) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadWorld(R"({"format": 1,
+    "applications": [{"pid": 1, "element": {"id": "webArea", "role": "AXWebArea",
+      "url": "https://own/", "title": "kept", "showsPage": true}}],
+    "pages": {
+      "first": {"url": "https://h/first", "busy": false, "children": [
+        {"id": "go", "role": "AXLink", "press": {"page": "second"}},
+        {"id": "broken", "role": "AXLink", "press": {"result": -25200, "page": "second"}}]},
+      "second": {"attributes": {"AXURL": {"text": " https://h/second "}}}},
+    "page": "first"})");
+  Element webArea = desktop->createApplication(1);
+  EXPECT_EQ(url(*desktop, webArea)->text(), "https://h/first");
+  EXPECT_EQ(text(*desktop, webArea, "AXTitle"), "kept");
+  EXPECT_EQ(boolean(*desktop, webArea, "AXElementBusy"), false);
+
+  Element broken = desktop->handle(elementId(*desktop, "broken"));
+  EXPECT_EQ(desktop->performAction(broken, "AXPress"), -25200);
+  EXPECT_EQ(desktop->currentPage, "first");
+
+  Element go = desktop->handle(elementId(*desktop, "go"));
+  EXPECT_EQ(desktop->performAction(go, "AXPress"), 0);
+  EXPECT_EQ(desktop->currentPage, "second");
+  EXPECT_EQ(url(*desktop, webArea)->text(), "https://h/second");
+  EXPECT_TRUE(children(*desktop, webArea).empty()) << "the second page has no children";
+}
+
+TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
+  struct Case {
+    const char* what;
+    const char* world;
+    const char* message;
+  } cases[] = {
+      {"not JSON", R"({"format": 1,)", "not JSON: "},
+      {"not an object", R"([])", "world: expected an object"},
+      {"no format", R"({})", "format: missing"},
+      {"later format", R"({"format": 2})", "format: 2 is not a format"},
+      {"unknown top key", R"({"format": 1, "pagez": {}})", "world: unknown key \"pagez\""},
+      {"duplicate key", R"({"format": 1, "applications": [{"pid": 1, "pid": 2}]})",
+       "applications[0]: duplicate key \"pid\""},
+      {"wrong type", R"({"format": 1, "trusted": "yes"})", "trusted: expected true or false"},
+      {"session entry is a failed read",
+       R"({"format": 1, "session": {"a": {"error": -1}}})", "session.a: a session entry is not"},
+      {"session entry is an element",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"id": "x"}}],
+           "session": {"a": {"element": "x"}}})",
+       "session.a: a session entry is not an element"},
+      {"unknown browser key", R"({"format": 1, "defaultBrowser": {"path": "/A"}})",
+       "defaultBrowser: unknown key \"path\""},
+      {"frontmost without pid", R"({"format": 1, "frontmost": {"bundleIdentifier": "b"}})",
+       "frontmost: missing key \"pid\""},
+      {"pid not an integer", R"({"format": 1, "frontmost": {"pid": 1.5}})",
+       "frontmost.pid: expected an integer"},
+      {"pid out of range", R"({"format": 1, "frontmost": {"pid": 4294967296}})",
+       "frontmost.pid: integer out of range"},
+      {"application without element", R"({"format": 1, "applications": [{"pid": 1}]})",
+       "applications[0]: missing key \"element\""},
+      {"two applications with one pid",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {}}, {"pid": 1, "element": {}}]})",
+       "applications[1].pid: duplicate pid 1"},
+      {"misspelt element key",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"children": [{}, {}, {"tittle": "x"}]}}]})",
+       "applications[0].element.children[2]: unknown key \"tittle\""},
+      {"duplicate id",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"id": "a", "children": [{"id": "a"}]}}]})",
+       "applications[0].element.children[0].id: duplicate id \"a\""},
+      {"id not text", R"({"format": 1, "applications": [{"pid": 1, "element": {"id": 3}}]})",
+       "applications[0].element.id: expected a text"},
+      {"unknown reference",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"children": [{"ref": "nope"}]}}]})",
+       "applications[0].element.children[0].ref: no element has the id \"nope\""},
+      {"reference with more keys",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"id": "a", "children": [{"ref": "a", "role": "AXRow"}]}}]})",
+       "applications[0].element.children[0]: unknown key \"role\""},
+      {"focused window names no element",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"focusedWindow": "w"}}]})",
+       "applications[0].element.focusedWindow: no element has the id \"w\""},
+      {"URL text that does not parse",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"url": "https://a b/"}}]})",
+       "applications[0].element.url: \"https://a b/\" is not a URL"},
+      {"empty URL", R"({"format": 1, "pages": {"p": {"url": ""}}})", "pages.p.url: \"\" is not a URL"},
+      {"null shorthand", R"({"format": 1, "applications": [{"pid": 1, "element": {"title": null}}]})",
+       "applications[0].element.title: expected a text, a number"},
+      {"children not a list",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"children": "none"}}]})",
+       "applications[0].element.children: expected a list of elements"},
+      {"attribute given twice",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"title": "a", "attributes": {"AXTitle": {"text": "b"}}}}]})",
+       "applications[0].element: \"AXTitle\" is given twice"},
+      {"untyped attribute",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"attributes": {"AXName": "x"}}}]})",
+       "applications[0].element.attributes.AXName: expected a typed value"},
+      {"unknown value kind",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"attributes": {"AXName": {"string": "x"}}}}]})",
+       "applications[0].element.attributes.AXName: unknown value kind \"string\""},
+      {"two value kinds",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"value": {"text": "1", "number": 1}}}]})",
+       "applications[0].element.value: a value has one kind"},
+      {"error code zero",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"value": {"error": 0}}}]})",
+       "applications[0].element.value.error: a failed read has a non-zero code"},
+      {"other not true",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"value": {"other": false}}}]})",
+       "applications[0].element.value.other: expected true"},
+      {"elements not ids",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"attributes": {"AXRows": {"elements": [1]}}}}]})",
+       "applications[0].element.attributes.AXRows.elements[0]: expected a text"},
+      {"unknown page", R"({"format": 1, "page": "home"})", "page: no page is named \"home\""},
+      {"press to no page",
+       R"({"format": 1, "pages": {"p": {"children": [{"press": {"page": "q"}}]}}})",
+       "pages.p.children[0].press.page: no page is named \"q\""},
+      {"unknown press key",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {"press": {"code": 1}}}]})",
+       "applications[0].element.press: unknown key \"code\""},
+      {"unknown page key", R"({"format": 1, "pages": {"p": {"title": "x"}}})",
+       "pages.p: unknown key \"title\""},
+      {"page url given twice",
+       R"({"format": 1, "pages": {"p": {"url": "https://h/", "attributes": {"AXURL": {"none": true}}}}})",
+       "pages.p: \"AXURL\" is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      loadWorld(c.world);
+      ADD_FAILURE() << "loaded";
+    } catch (const WorldFileError& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(WorldFileTest, AFileErrorNamesThePath) {
+  try {
+    loadWorldFile("/nonexistent/world.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const WorldFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "/nonexistent/world.json: cannot read the world file");
+  }
 }
 
 }  // namespace

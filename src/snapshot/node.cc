@@ -125,8 +125,7 @@ const std::string& Node::normalizedName() const {
 }
 
 bool Node::isControl() const {
-  return role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" ||
-         role_ == "AXTab";
+  return role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" || role_ == "AXTab";
 }
 
 }  // namespace dashbridge

@@ -309,7 +309,9 @@ TEST(NodeTest, AppliesTheTableRule) {
   const Case cases[] = {
       {"rows only", [](Tree&, const Cells&) { return std::vector<Id>{}; }, std::nullopt},
       {"a column holding one cell",
-       [](Tree& t, const Cells& cells) { return std::vector<Id>{t.add("AXColumn", {}, {cells[0][0]})}; },
+       [](Tree& t, const Cells& cells) {
+         return std::vector<Id>{t.add("AXColumn", {}, {cells[0][0]})};
+       },
        std::nullopt},
       {"a column holding its cells out of order",
        [](Tree& t, const Cells& cells) {
@@ -374,7 +376,9 @@ TEST(NodeTest, TableRuleAppliesToTablesOnly) {
 
 TEST(NodeTest, NamesANodeByItsLabelOrItsChildren) {
   Tree tree;
-  auto text = [&](const std::string& label) { return tree.add("AXStaticText", {{"AXValue", label}}); };
+  auto text = [&](const std::string& label) {
+    return tree.add("AXStaticText", {{"AXValue", label}});
+  };
   struct Case {
     const char* what;
     Id root;
@@ -391,11 +395,13 @@ TEST(NodeTest, NamesANodeByItsLabelOrItsChildren) {
        "", ""},
       {"no label, no children", tree.add("AXGroup"), "", ""},
       {"names from deeper down",
-       tree.add("AXLink", {}, {tree.add("AXGroup", {}, {text("Add"), text("website")}), text("now")}),
+       tree.add("AXLink", {},
+                {tree.add("AXGroup", {}, {text("Add"), text("website")}), text("now")}),
        "Add website now", "add website now"},
       {"a line break stays in the name", text("Sign\nout"), "Sign\nout", "sign out"},
       {"other white space is folded",
-       tree.add("AXGroup", {}, {text("My\u00A0\u00A0sites"), text(" "), text("all\t\u3000\u2028here")}),
+       tree.add("AXGroup", {},
+                {text("My\u00A0\u00A0sites"), text(" "), text("all\t\u3000\u2028here")}),
        "My\u00A0\u00A0sites  all\t\u3000\u2028here", "my sites all here"},
       {"capitals, with the full mapping", text("WEBSITES \u0130stanbul \u03A3\u0391\u03A3"),
        "WEBSITES \u0130stanbul \u03A3\u0391\u03A3", "websites i\u0307stanbul \u03C3\u03B1\u03C2"},

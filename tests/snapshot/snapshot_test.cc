@@ -43,8 +43,8 @@ std::string labels(std::span<const Node* const> nodes) {
 class SnapshotTest : public testing::Test {
  protected:
   SnapshotTest()
-      : snapshot_(tree_.snapshot({tree_.add("a", {tree_.add("b", {tree_.add("d")}), tree_.add("c")}),
-                                  tree_.add("e")})),
+      : snapshot_(tree_.snapshot(
+            {tree_.add("a", {tree_.add("b", {tree_.add("d")}), tree_.add("c")}), tree_.add("e")})),
         a_(*snapshot_.topNodes()[0]),
         b_(*a_.children()[0]),
         c_(*a_.children()[1]),

@@ -1,0 +1,56 @@
+# Shared by scripts/demo and scripts/test: the packages the build needs, installing the
+# missing ones, and building one folder. Meant to be sourced.
+
+DASHBRIDGE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages of the build and the tests (CMakeLists.txt needs all of them).
+DASHBRIDGE_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  nlohmann-json3-dev libicu-dev liburiparser-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+)
+
+# Prints a stage heading.
+stage() {
+  printf '\n=== %s ===\n' "$*"
+}
+
+# Installs those of the given Debian packages that are not installed yet, with apt-get,
+# as root or through sudo. Does nothing, not even an update, when all are there.
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    echo "All packages are installed."
+    return 0
+  fi
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Installing ${missing[*]} needs root or sudo." >&2
+      return 1
+    fi
+    as_root=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# build FOLDER BUILD_TYPE [CMAKE_ARGUMENTS...] [-- TARGET]: configures and builds FOLDER
+# under the repository root with Ninja.
+build() {
+  local folder=$1 type=$2
+  shift 2
+  local arguments=() targets=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do arguments+=("$1"); shift; done
+  if [ "$#" -gt 0 ]; then shift; targets=(--target "$@"); fi
+  cmake -S "$DASHBRIDGE_ROOT" -B "$DASHBRIDGE_ROOT/$folder" -G Ninja \
+    -DCMAKE_BUILD_TYPE="$type" "${arguments[@]}"
+  cmake --build "$DASHBRIDGE_ROOT/$folder" "${targets[@]}"
+}

@@ -1,0 +1,311 @@
+#include "observe/observation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "observe/observed_page.h"
+
+namespace dashbridge {
+namespace {
+
+// What one pass makes of a page: the id of the element behind the chosen control, or
+// the reason the pass fails with.
+std::string outcome(const std::string& url, const std::string& content,
+                    const Node* Observation::*control) {
+  ObservedPage page(url, "[" + content + "]");
+  std::string found;
+  std::string reason = reasonOf([&] { found = page.idOf(page.observe().*control); });
+  return reason.empty() ? found : reason;
+}
+
+TEST(ObservationPassTest, WaitsBeforeLocatingThePage) {
+  ObservedPage page(dashboardUrl("/websites/list"), "[" + siteNavigation() + "]");
+  page.observe();
+  const auto& calls = page.desktop->calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().operation, "wait");
+  EXPECT_EQ(calls.front().argument, "0.05");
+  EXPECT_EQ(page.desktop->count("wait"), 1);
+}
+
+TEST(ObservationPassTest, FailureToLocateThePageTakesNoSnapshot) {
+  ObservedPage page(loginUrl("/sign-in"), "[" + siteNavigation() + "]");
+  EXPECT_EQ(reasonOf([&] { page.observe(); }), "signIn");
+  EXPECT_EQ(page.desktop->count("copy", "webArea", "AXChildren"), 0);
+  EXPECT_EQ(page.desktop->count("copy", "websites"), 0);
+}
+
+TEST(ObservationPassTest, PageWithoutLandmarksFindsNothing) {
+  // The same controls as on a list page, but no navigation landmark holds them.
+  ObservedPage page(dashboardUrl("/websites/list"),
+                    "[" + link("websites", "Websites", dashboardUrl("/websites/list")) +
+                        R"(, {"role": "AXGroup", "description": "Pagination", "children": [)" +
+                        button("two", "2") + ", " + button("next", "Next") + "]}]");
+  Observation observation = page.observe();
+  EXPECT_TRUE(observation.landmarks.empty());
+  EXPECT_EQ(observation.websitesControl, nullptr);
+  EXPECT_TRUE(observation.paginations.empty());
+  EXPECT_EQ(observation.nextPageControl, nullptr);
+  EXPECT_FALSE(observation.signedIn);
+}
+
+TEST(ObservationPassTest, ControlsAreTheSnapshotsOwnNodes) {
+  ObservedPage page(dashboardUrl("/websites/list"),
+                    "[" + siteNavigation() + ", " + listTabs() + ", " +
+                        pagination(button("previous", "Previous") + ", " +
+                                   button("next", "Next")) +
+                        "]");
+  Observation observation = page.observe();
+  ASSERT_EQ(observation.landmarks.size(), 2u);
+  ASSERT_EQ(observation.tabGroups.size(), 1u);
+  ASSERT_EQ(observation.paginations.size(), 1u);
+  const std::vector<const Node*>& all = observation.snapshot.allNodes();
+  for (const Node* node : {observation.websitesControl, observation.collaborationsControl,
+                           observation.nextPageControl, observation.tabGroups.front(),
+                           observation.paginations.front()}) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(all[node->preorderIndex()], node);
+  }
+  EXPECT_EQ(page.idOf(observation.websitesControl), "websites");
+  EXPECT_EQ(page.idOf(observation.collaborationsControl), "collaborations");
+  EXPECT_EQ(page.idOf(observation.nextPageControl), "next");
+}
+
+TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
+  const std::string list = dashboardUrl("/websites/list");
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* expected;  // element id, "none", or a reason
+  } cases[] = {
+      {"an entry to the list", siteNavigation(), "websites"},
+      {"an entry to another path",
+       navigation("Main", link("websites", "Websites", dashboardUrl("/websites"))), "none"},
+      {"an entry to the sign-in host",
+       navigation("Main", link("websites", "Websites", loginUrl("/websites/list"))), "none"},
+      {"an entry to another host",
+       navigation("Main", link("websites", "Websites", "https://example.org/websites/list")),
+       "none"},
+      {"an entry over plain http",
+       navigation("Main",
+                  link("websites", "Websites", "http://" + std::string(dashboardHost) +
+                                                   "/websites/list")),
+       "none"},
+      {"an entry without a link", navigation("Main", link("websites", "Websites", "")),
+       "none"},
+      {"a disabled entry",
+       navigation("Main", link("websites", "Websites", list, R"("enabled": false)")), "none"},
+      {"an entry outside the landmarks",
+       link("websites", "Websites", list) + ", " + navigation("Main", ""), "none"},
+      {"two entries to the list",
+       navigation("Main", link("websites", "Websites", list) + ", " +
+                              link("again", " websites ", list)),
+       "ambiguous"},
+      {"two entries in two landmarks",
+       siteNavigation() + ", " + navigation("Footer", link("again", "Websites", list)),
+       "ambiguous"},
+      {"two entries, one to another path",
+       navigation("Main", link("websites", "Websites", list) + ", " +
+                              link("other", "Websites", dashboardUrl("/websites/new"))),
+       "websites"},
+      {"a disabled entry beside a valid one",
+       navigation("Main", link("websites", "Websites", list, R"("enabled": false)") + ", " +
+                              link("again", "Websites", list)),
+       "ambiguous"},
+      {"a link wrapping a same-named button without a link",
+       navigation("Main", link("websites", "Websites", list,
+                               R"("children": [)" + button("inner", "Websites") + "]")),
+       "none"},
+      {"a link wrapping a same-named button with its own link",
+       navigation("Main", link("websites", "Websites", list,
+                               R"("children": [)" +
+                                   button("inner", "Websites", R"("url": ")" + list + '"') +
+                                   "]")),
+       "inner"},
+      {"an entry named by its children",
+       navigation("Main", link("websites", "", list,
+                               R"("children": [{"role": "AXStaticText", "value": " WEBSITES "}])")),
+       "websites"},
+      {"a landmark inside a landmark holding one entry",
+       navigation("Main", navigation("Sites", link("websites", "Websites", list))),
+       "websites"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(outcome(dashboardUrl("/account"), c.content, &Observation::websitesControl),
+              c.expected);
+  }
+}
+
+TEST(CollaborationsTabTest, OnlyTheListTabGroupsTabCounts) {
+  const std::string collaborations = dashboardUrl("/websites/collaborations");
+  auto tabGroup = [](const std::string& tabs) {
+    return R"({"role": "AXTabGroup", "children": [)" + tabs + "]}";
+  };
+  const std::string websitesTab = link("websitesTab", "Websites", "");
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* expected;
+  } cases[] = {
+      {"the list tabs", listTabs(), "collaborations"},
+      {"a tab without a link", listTabs(""), "collaborations"},
+      {"a tab group without a collaborations tab",
+       tabGroup(websitesTab + ", " + link("collaborations", "Shared", collaborations)), "none"},
+      {"a collaborations tab outside a tab group",
+       navigation("Main", link("collaborations", "Collaborations", collaborations)), "none"},
+      {"a tab group that is not of the tab group role",
+       R"({"role": "AXGroup", "children": [)" + websitesTab + ", " +
+           link("collaborations", "Collaborations", collaborations) + "]}",
+       "none"},
+      {"a disabled tab",
+       tabGroup(websitesTab + ", " + link("collaborations", "Collaborations", collaborations,
+                                          R"("enabled": false)")),
+       "none"},
+      {"a tab that is no control",
+       tabGroup(websitesTab + R"(, {"id": "collaborations", "role": "AXStaticText",
+                                    "value": "Collaborations"})"),
+       "none"},
+      {"two tab groups holding both tabs",
+       listTabs() + ", " +
+           tabGroup(link("w2", "Websites", "") + ", " + link("c2", "Collaborations", "")),
+       "ambiguous"},
+      {"two collaborations tabs in the group",
+       tabGroup(websitesTab + ", " + link("collaborations", "Collaborations", "") + ", " +
+                link("again", "Collaborations", "")),
+       "ambiguous"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(outcome(dashboardUrl("/websites/list"), c.content,
+                      &Observation::collaborationsControl),
+              c.expected);
+  }
+}
+
+TEST(PaginationTest, HoldsOnlyPreviousAndNextControls) {
+  const std::string previous = button("previous", "Previous");
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* expected;
+  } cases[] = {
+      {"previous and next", pagination(previous + ", " + button("next", "Next")), "next"},
+      {"spelled out, as links",
+       pagination(link("previous", "Previous page", "") + ", " + link("next", "Next Page", "")),
+       "next"},
+      {"named website pagination",
+       navigation("Website pagination", button("next", "Next")), "next"},
+      {"a disabled next",
+       pagination(previous + ", " + button("next", "Next", R"("enabled": false)")), "none"},
+      {"page-number buttons",
+       pagination(previous + ", " + button("one", "1") + ", " + button("next", "Next")),
+       "layout"},
+      {"a page-size pop-up",
+       pagination(button("next", "Next") +
+                  R"(, {"role": "AXPopUpButton", "title": "20 per page"})"),
+       "layout"},
+      {"a next control of the tab role",
+       pagination(R"({"id": "next", "role": "AXTab", "title": "Next"})"), "layout"},
+      {"no next control", pagination(previous), "layout"},
+      {"no controls at all", pagination(R"({"role": "AXStaticText", "value": "Page 1"})"),
+       "layout"},
+      {"two next controls",
+       pagination(button("next", "Next") + ", " + button("again", "Next page")), "ambiguous"},
+      {"a next link wrapping a next button",
+       pagination(link("outer", "Next", "", R"("children": [)" + button("next", "Next") + "]")),
+       "next"},
+      {"two paginations",
+       pagination(button("next", "Next")) + ", " + pagination(button("again", "Next")),
+       "ambiguous"},
+      {"another landmark with page numbers",
+       navigation("Pages", button("one", "1") + ", " + button("next", "Next")), "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(outcome(dashboardUrl("/websites/list"), c.content, &Observation::nextPageControl),
+              c.expected);
+  }
+}
+
+TEST(LinkCheckTest, ControlLinksLeadToTheirPaths) {
+  const std::string list = dashboardUrl("/websites/list");
+  const std::string collaborations = dashboardUrl("/websites/collaborations");
+  auto websitesEntry = [](const std::string& url) {
+    return navigation("Main", link("websites", "Websites", url));
+  };
+  auto nextLink = [](const std::string& url) {
+    return pagination(link("next", "Next", url));
+  };
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reason;  // "" when the pass succeeds
+  } cases[] = {
+      {"the entry with a query", websitesEntry(list + "?sort=name"), "action"},
+      {"the entry with a fragment", websitesEntry(list + "#top"), "action"},
+      {"the tab to its list", listTabs(collaborations), ""},
+      {"the tab with a query", listTabs(collaborations + "?page=2"), "action"},
+      {"the tab with an empty query", listTabs(collaborations + "?"), "action"},
+      {"the tab with a fragment", listTabs(collaborations + "#list"), "action"},
+      {"the tab to another path", listTabs(list), "action"},
+      {"the tab to the sign-in host", listTabs(loginUrl("/websites/collaborations")), "action"},
+      {"the tab to another host", listTabs("https://example.org/websites/collaborations"),
+       "action"},
+      {"the tab with a port",
+       listTabs("https://" + std::string(dashboardHost) + ":443/websites/collaborations"),
+       "action"},
+      {"the next link to the page's path", nextLink(list), ""},
+      {"the next link with a query", nextLink(list + "?page=2"), ""},
+      {"the next link with a fragment", nextLink(list + "?page=2#top"), "action"},
+      {"the next link to another path", nextLink(collaborations + "?page=2"), "action"},
+      {"the next link to another host", nextLink("https://example.org/websites/list?page=2"),
+       "action"},
+      {"a disabled next link to another host",
+       pagination(link("next", "Next", "https://example.org/", R"("enabled": false)")), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservedPage page(list, "[" + c.content + "]");
+    EXPECT_EQ(reasonOf([&] { page.observe(); }), c.reason);
+  }
+}
+
+TEST(LinkCheckTest, EarlierStepsDecideFirst) {
+  // A bad tab link and an ambiguous pagination: the pagination step comes first.
+  ObservedPage page(dashboardUrl("/websites/list"),
+                    "[" + listTabs(dashboardUrl("/elsewhere")) + ", " +
+                        pagination(button("next", "Next")) + ", " +
+                        pagination(button("again", "Next")) + "]");
+  EXPECT_EQ(reasonOf([&] { page.observe(); }), "ambiguous");
+}
+
+TEST(ObservationPassTest, ReadsEachSubroleAndLinkOnceInACommand) {
+  ObservedPage page(dashboardUrl("/websites/list"),
+                    "[" + siteNavigation() + ", " + listTabs() + ", " +
+                        R"({"role": "AXHeading", "title": "My websites"}, )" +
+                        pagination(button("previous", "Previous") + ", " +
+                                   link("next", "Next", dashboardUrl("/websites/list?page=2"))) +
+                        "]");
+  reasonOf([&] { page.bridge.observe("observe"); });
+  std::map<std::pair<std::string, std::string>, int> reads;
+  for (const auto& call : page.desktop->calls()) {
+    if (call.operation == "copy" && (call.argument == "AXSubrole" || call.argument == "AXURL")) {
+      ++reads[{call.element, call.argument}];
+    }
+  }
+  EXPECT_FALSE(reads.empty());
+  for (const auto& [read, times] : reads) {
+    SCOPED_TRACE(read.first + " " + read.second);
+    // The web area's URL is read once by each lookup of the page.
+    if (read.first != "webArea") {
+      EXPECT_EQ(times, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dashbridge

@@ -16,8 +16,7 @@ extern "C" {
 
 typedef const struct __AXUIElement* AXUIElementRef;
 
-typedef int32_t AXError;
-enum {
+typedef enum AXError : int32_t {
   kAXErrorSuccess = 0,
   kAXErrorFailure = -25200,
   kAXErrorIllegalArgument = -25201,
@@ -28,7 +27,7 @@ enum {
   kAXErrorNotImplemented = -25208,
   kAXErrorAPIDisabled = -25211,
   kAXErrorNoValue = -25212,
-};
+} AXError;
 
 extern CFStringRef kAXTrustedCheckOptionPrompt;
 

@@ -33,11 +33,16 @@ static inline CFRange CFRangeMake(CFIndex location, CFIndex length) {
   return range;
 }
 
+// The documented enumerations keep their fixed underlying types, so a plain integer does
+// not pass where the framework wants one of them.
 typedef UInt32 CFStringEncoding;
-enum { kCFStringEncodingUTF8 = 0x08000100 };
+typedef enum CFStringBuiltInEncodings : CFStringEncoding {
+  kCFStringEncodingUTF8 = 0x08000100,
+} CFStringBuiltInEncodings;
 
-typedef CFIndex CFNumberType;
-enum { kCFNumberDoubleType = 13 };
+typedef enum CFNumberType : CFIndex {
+  kCFNumberDoubleType = 13,
+} CFNumberType;
 
 // The callback tables are only passed by address; their members are not used.
 typedef struct CFDictionaryKeyCallBacks CFDictionaryKeyCallBacks;

@@ -1,0 +1,151 @@
+#include "platform/readers.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/simulated/world_file.h"
+
+namespace dashbridge {
+namespace {
+
+// One element "e" with the attributes of `elementKeys` (world-file element keys), the
+// root of the application with process id 1, and a child "c".
+struct ReaderWorld {
+  explicit ReaderWorld(std::string_view elementKeys)
+      : desktop(loadWorld(R"({"format": 1, "applications": [{"pid": 1, "element":
+          {"id": "e", )" + std::string(elementKeys) + R"(}}],
+          "pages": {"p": {"children": [{"id": "c"}]}}})")),
+        e(desktop->createApplication(1)) {}
+
+  std::unique_ptr<SimulatedDesktop> desktop;
+  Element e;
+};
+
+TEST(ReadersTest, TextIsTrimmedTextOrEmpty) {
+  struct Case {
+    const char* what;
+    const char* title;
+    const char* expected;
+  } cases[] = {
+      {"text", R"("Websites")", "Websites"},
+      {"spaces and line breaks only", R"(" \n \r\n ")", ""},
+      {"trimmed at both ends, inside kept", R"("\u00a0 My\n websites \n")", "My\n websites"},
+      {"a number", R"(42)", ""},
+      {"a boolean", R"(true)", ""},
+      {"a URL", R"({"url": "https://h/"})", ""},
+      {"an element", R"({"element": "c"})", ""},
+      {"no value", R"({"none": true})", ""},
+      {"a failed read that carries text", R"({"error": -25212, "text": "stale"})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderWorld world(std::string(R"("title": )") + c.title);
+    EXPECT_EQ(text(*world.desktop, world.e, "AXTitle"), c.expected);
+  }
+  ReaderWorld unsupported(R"("role": "AXGroup")");
+  EXPECT_EQ(text(*unsupported.desktop, unsupported.e, "AXTitle"), "");
+}
+
+TEST(ReadersTest, ValueGivesAnyKindUntrimmedAndNoneOnFailure) {
+  ReaderWorld world(R"("title": 42, "description": " x ",
+                       "value": {"error": -25212, "boolean": true})");
+  EXPECT_EQ(value(*world.desktop, world.e, "AXTitle"), AttributeValue(42.0));
+  EXPECT_EQ(value(*world.desktop, world.e, "AXDescription"), AttributeValue(std::string(" x ")));
+  EXPECT_EQ(value(*world.desktop, world.e, "AXValue"), AttributeValue());
+  EXPECT_EQ(value(*world.desktop, world.e, "AXHelp"), AttributeValue());
+}
+
+TEST(ReadersTest, ChildrenIsTheListOrEmpty) {
+  struct Case {
+    const char* what;
+    const char* children;
+  } cases[] = {
+      {"unreadable", R"({"error": -25205})"},
+      {"empty list", R"([])"},
+      {"no value", R"({"none": true})"},
+      {"one element, not a list", R"({"element": "c"})"},
+      {"text", R"({"text": "c"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderWorld world(std::string(R"("children": )") + c.children);
+    EXPECT_TRUE(children(*world.desktop, world.e).empty());
+  }
+  ReaderWorld world(R"("children": [{"id": "first"}, {"ref": "c"}, {"id": "last"}])");
+  std::vector<Element> list = children(*world.desktop, world.e);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(world.desktop->idOf(list[0]), world.desktop->idNamed("first"));
+  EXPECT_EQ(world.desktop->idOf(list[1]), world.desktop->idNamed("c"));
+  EXPECT_EQ(world.desktop->idOf(list[2]), world.desktop->idNamed("last"));
+}
+
+TEST(ReadersTest, ElementIsNullUnlessTheValueIsAnElement) {
+  struct Case {
+    const char* what;
+    const char* focusedWindow;
+  } cases[] = {
+      {"text", R"({"text": "c"})"},
+      {"a number", R"({"number": 1})"},
+      {"a list of elements", R"({"elements": ["c"]})"},
+      {"another kind", R"({"other": true})"},
+      {"no value", R"({"none": true})"},
+      {"a failed read that carries an element", R"({"error": -25204, "element": "c"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderWorld world(std::string(R"("focusedWindow": )") + c.focusedWindow);
+    EXPECT_EQ(element(*world.desktop, world.e, "AXFocusedWindow"), nullptr);
+  }
+  ReaderWorld world(R"("focusedWindow": "c")");
+  Element window = element(*world.desktop, world.e, "AXFocusedWindow");
+  EXPECT_EQ(world.desktop->idOf(window), world.desktop->idNamed("c"));
+}
+
+TEST(ReadersTest, UrlTakesAUrlValueAsItIsAndParsesTrimmedText) {
+  struct Case {
+    const char* what;
+    const char* url;
+    std::optional<std::string> expected;
+    int copies;
+  } cases[] = {
+      {"a URL value, read once", R"("https://h/a?b")", "https://h/a?b", 1},
+      {"text with white space around it", R"({"text": " \n https://h/list \n"})",
+       "https://h/list", 2},
+      {"empty text", R"({"text": ""})", std::nullopt, 2},
+      {"text of white space only", R"({"text": "  "})", std::nullopt, 2},
+      {"text the parser rejects", R"({"text": "https://a b/"})", std::nullopt, 2},
+      {"a number", R"({"number": 1})", std::nullopt, 2},
+      {"no value", R"({"none": true})", std::nullopt, 2},
+      {"a failed read", R"({"error": -25205})", std::nullopt, 2},
+      {"a failed read that carries a URL", R"({"error": -25212, "url": "https://h/"})",
+       std::nullopt, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderWorld world(std::string(R"("url": )") + c.url);
+    std::optional<Url> read = url(*world.desktop, world.e);
+    EXPECT_EQ(read ? std::optional<std::string>(read->text()) : std::nullopt, c.expected);
+    EXPECT_EQ(world.desktop->count("copy", "e", "AXURL"), c.copies);
+    EXPECT_EQ(world.desktop->count("copy"), c.copies) << "no other attribute is read";
+  }
+}
+
+TEST(ReadersTest, BooleanAndReadsOneAcceptOnlyTheirOwnKind) {
+  ReaderWorld world(R"("selected": true, "enabled": false, "value": 1, "busy": "true",
+                       "title": {"number": 1.0}, "description": {"boolean": true},
+                       "subrole": {"error": -25212, "number": 1})");
+  AccessibilityServices& services = *world.desktop;
+  EXPECT_EQ(boolean(services, world.e, "AXSelected"), true);
+  EXPECT_EQ(boolean(services, world.e, "AXEnabled"), false);
+  EXPECT_EQ(boolean(services, world.e, "AXValue"), std::nullopt);
+  EXPECT_EQ(boolean(services, world.e, "AXElementBusy"), std::nullopt);
+  EXPECT_EQ(boolean(services, world.e, "AXHelp"), std::nullopt);
+  EXPECT_TRUE(readsOne(services, world.e, "AXValue"));
+  EXPECT_TRUE(readsOne(services, world.e, "AXTitle"));
+  EXPECT_FALSE(readsOne(services, world.e, "AXDescription"));
+  EXPECT_FALSE(readsOne(services, world.e, "AXElementBusy"));
+  EXPECT_FALSE(readsOne(services, world.e, "AXSubrole"));
+  EXPECT_FALSE(readsOne(services, world.e, "AXHelp"));
+}
+
+}  // namespace
+}  // namespace dashbridge

@@ -1,0 +1,273 @@
+#include "observe/page_state.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "observe/observed_page.h"
+
+namespace dashbridge {
+namespace {
+
+std::string heading(const std::string& title) {
+  return R"({"role": "AXHeading", "title": ")" + title + R"("})";
+}
+
+const std::string siteTools = R"({"role": "AXButton", "title": "Site tools"})";
+
+// A labelled group with the id and children given, as a website card is written.
+std::string group(const std::string& id, const std::string& label,
+                  const std::string& children) {
+  return R"({"id": ")" + id + R"(", "role": "AXGroup", "description": ")" + label +
+         R"(", "children": [)" + children + "]}";
+}
+
+std::string labelOf(int length, char letter) { return std::string(length, letter); }
+
+TEST(DomainHeadingTest, HeadingNamedByADomainName) {
+  // 63 + 1 + 63 + 1 + 63 + 1 = 192 bytes before the last label.
+  const std::string prefix =
+      labelOf(63, 'a') + "." + labelOf(63, 'b') + "." + labelOf(63, 'c') + ".";
+  struct Case {
+    const char* what;
+    const char* role;
+    std::string title;
+    bool expected;
+  } cases[] = {
+      {"a domain", "AXHeading", "example.com", true},
+      {"capitals, lowercased", "AXHeading", "Example.COM", true},
+      {"sub-domains and inner hyphens", "AXHeading", "my-site.eu-west.example.org", true},
+      {"a numeric label before the last", "AXHeading", "123.example.com", true},
+      {"253 bytes", "AXHeading", prefix + labelOf(61, 'd'), true},
+      {"254 bytes", "AXHeading", prefix + labelOf(62, 'd'), false},
+      {"a label of 63 characters", "AXHeading", labelOf(63, 'x') + ".com", true},
+      {"a label of 64 characters", "AXHeading", labelOf(64, 'x') + ".com", false},
+      {"a space", "AXHeading", "my site.com", false},
+      {"an underscore", "AXHeading", "my_site.com", false},
+      {"no dot", "AXHeading", "localhost", false},
+      {"a one-letter last label", "AXHeading", "example.c", false},
+      {"a numeric last label", "AXHeading", "example.123", false},
+      {"a digit in the last label", "AXHeading", "example.c0m", false},
+      {"a leading hyphen", "AXHeading", "-example.com", false},
+      {"a hyphen ending a label", "AXHeading", "example-.com", false},
+      {"an empty label", "AXHeading", "example..com", false},
+      {"a trailing dot", "AXHeading", "example.com.", false},
+      {"a letter outside a to z", "AXHeading", "\xC3\xA9xample.com", false},
+      {"a domain that is no heading", "AXStaticText", "example.com", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedDesktop desktop;
+    SimulatedDesktop::ElementId id = desktop.addElement();
+    desktop.set(id, "AXRole", std::string(c.role));
+    desktop.set(id, c.role == std::string("AXStaticText") ? "AXValue" : "AXTitle", c.title);
+    int count = 0;
+    EXPECT_EQ(domainHeading(Node(desktop, desktop.handle(id), count)), c.expected);
+  }
+}
+
+TEST(DomainHeadingTest, NameFromTheChildren) {
+  SimulatedDesktop desktop;
+  SimulatedDesktop::ElementId title = desktop.addElement();
+  desktop.set(title, "AXRole", std::string("AXStaticText"));
+  desktop.set(title, "AXValue", std::string("Example.com"));
+  SimulatedDesktop::ElementId id = desktop.addElement();
+  desktop.set(id, "AXRole", std::string("AXHeading"));
+  desktop.setChildren(id, {title});
+  int count = 0;
+  EXPECT_TRUE(domainHeading(Node(desktop, desktop.handle(id), count)));
+}
+
+TEST(DomainNameTest, WholeTextOnly) {
+  EXPECT_TRUE(isDomainName("example.com"));
+  EXPECT_FALSE(isDomainName("example.com\n"));
+  EXPECT_FALSE(isDomainName("\nexample.com"));
+  EXPECT_FALSE(isDomainName("example.com and more"));
+  EXPECT_FALSE(isDomainName("EXAMPLE.COM"));
+  EXPECT_FALSE(isDomainName(""));
+}
+
+TEST(ListStateTest, SignedInOnAListWithBothControls) {
+  const std::string both = siteNavigation() + ", " + listTabs();
+  struct Case {
+    const char* what;
+    const char* path;
+    std::string content;
+    bool inList;
+    bool signedIn;
+  } cases[] = {
+      {"the owned list", "/websites/list", both, true, true},
+      {"the collaborations list", "/websites/collaborations", both, true, true},
+      {"a list without the tabs", "/websites/list", siteNavigation(), true, false},
+      {"a list without the entry", "/websites/list", listTabs(), true, false},
+      {"a list with a disabled entry", "/websites/list",
+       navigation("Main",
+                  link("websites", "Websites", dashboardUrl("/websites/list"),
+                       R"("enabled": false)")) +
+           ", " + listTabs(),
+       true, false},
+      {"another page", "/account", both, false, false},
+      {"a list path with a trailing slash", "/websites/list/", both, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
+    Observation observation = page.observe();
+    EXPECT_EQ(observation.inList, c.inList);
+    EXPECT_EQ(observation.signedIn, c.signedIn);
+  }
+}
+
+TEST(ViewTest, ListHeadingOnItsOwnPath) {
+  struct Case {
+    const char* what;
+    const char* path;
+    std::string content;
+    const char* view;
+  } cases[] = {
+      {"owned", "/websites/list", heading("My websites"), "owned"},
+      {"owned, spaced and capitalised", "/websites/list", heading("  MY   Websites "), "owned"},
+      {"collaborations", "/websites/collaborations", heading("Collaboration websites"),
+       "collaborations"},
+      {"the owned heading on the collaborations path", "/websites/collaborations",
+       heading("My websites"), "unknown"},
+      {"the collaborations heading on the owned path", "/websites/list",
+       heading("Collaboration websites"), "unknown"},
+      {"no heading", "/websites/list", "", "unknown"},
+      {"the text in no heading", "/websites/list",
+       R"({"role": "AXStaticText", "value": "My websites"})", "unknown"},
+      {"another page", "/account", heading("My websites"), "unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
+    EXPECT_EQ(page.observe().view, c.view);
+  }
+}
+
+TEST(WebsiteCardTest, GroupWithOneDomainHeadingAndOneSiteToolsControl) {
+  const std::string card = heading("example.com") + ", " + siteTools;
+  struct Case {
+    const char* what;
+    std::string content;
+    std::set<std::string> domains;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a card", group("a", "example.com", card), {"example.com"}, {"a"}},
+      {"capitals in label and heading",
+       group("a", "Example.com", heading("EXAMPLE.com") + ", " + siteTools),
+       {"example.com"},
+       {"a"}},
+      {"a disabled site tools button",
+       group("a", "example.com",
+             heading("example.com") + R"(, {"role": "AXButton", "title": "Site tools",
+                                           "enabled": false})"),
+       {"example.com"},
+       {"a"}},
+      {"a second heading", group("a", "example.com", card + ", " + heading("example.com")),
+       {},
+       {}},
+      {"a second heading of another domain",
+       group("a", "example.com", card + ", " + heading("example.org")),
+       {},
+       {}},
+      {"a second site tools control", group("a", "example.com", card + ", " + siteTools),
+       {},
+       {}},
+      {"site tools that is no control",
+       group("a", "example.com",
+             heading("example.com") + R"(, {"role": "AXStaticText", "value": "Site tools"})"),
+       {},
+       {}},
+      {"a heading that is no direct child",
+       group("a", "example.com",
+             R"({"role": "AXGroup", "children": [)" + heading("example.com") + "]}, " +
+                 siteTools),
+       {},
+       {}},
+      {"a label of another domain", group("a", "example.org", card), {}, {}},
+      {"a group without a label",
+       R"({"role": "AXGroup", "children": [)" + card + "]}",
+       {},
+       {}},
+      {"two cards with one domain",
+       group("a", "example.com", card) + ", " + group("b", "example.com", card),
+       {"example.com"},
+       {"a", "b"}},
+      {"cards in a labelled list",
+       group("list", "Websites",
+             group("a", "a.example", heading("a.example") + ", " + siteTools) + ", " +
+                 group("b", "b.example", heading("b.example") + ", " + siteTools)),
+       {"a.example", "b.example"},
+       {"a", "b"}},
+      {"a group of the same name around a card",
+       group("outer", "example.com", group("a", "example.com", card)),
+       {"example.com"},
+       {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservedPage page(dashboardUrl("/websites/list"), "[" + c.content + "]");
+    Observation observation = page.observe();
+    EXPECT_EQ(observation.domains, c.domains);
+    std::vector<std::string> rows;
+    for (const Node* row : observation.rows) rows.push_back(page.idOf(row));
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
+  const std::string before = R"({"id": "before", "role": "AXStaticText", "value": "Sites"})";
+  const std::string after = R"({"id": "after", "role": "AXButton", "title": "Refresh"})";
+  struct Case {
+    const char* what;
+    std::string sign;
+    bool loading;
+  } cases[] = {
+      {"a progress indicator", R"({"id": "sign", "role": "AXProgressIndicator"})", true},
+      {"a busy node", R"({"id": "sign", "role": "AXGroup", "busy": true})", true},
+      {"a loading group", R"({"id": "sign", "role": "AXGroup", "description": "Loading"})",
+       true},
+      {"a group loading with dots",
+       R"({"id": "sign", "role": "AXGroup", "description": "Loading..."})", true},
+      {"a group loading with an ellipsis",
+       R"({"id": "sign", "role": "AXGroup", "description": "LOADING\u2026"})", true},
+      {"loading text in no group",
+       R"({"id": "sign", "role": "AXStaticText", "value": "Loading\u2026"})", false},
+      {"a group loading something",
+       R"({"id": "sign", "role": "AXGroup", "description": "Loading websites"})", false},
+      {"busy as a number", R"({"id": "sign", "role": "AXGroup", "busy": 1})", false},
+      {"busy false", R"({"id": "sign", "role": "AXGroup", "busy": false})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObservedPage page(dashboardUrl("/websites/list"),
+                      "[" + before + ", " + c.sign + ", " + after + "]");
+    EXPECT_EQ(page.observe().loading, c.loading);
+    EXPECT_EQ(page.desktop->count("copy", "before", "AXElementBusy"), 1);
+    // The scan stops at the first sign; the role test comes before the busy read.
+    EXPECT_EQ(page.desktop->count("copy", "after", "AXElementBusy"), c.loading ? 0 : 1);
+  }
+}
+
+TEST(LoadingTest, ProgressIndicatorIsNotAskedIfBusy) {
+  ObservedPage page(dashboardUrl("/websites/list"),
+                    R"([{"id": "sign", "role": "AXProgressIndicator"}])");
+  EXPECT_TRUE(page.observe().loading);
+  EXPECT_EQ(page.desktop->count("copy", "sign", "AXElementBusy"), 0);
+}
+
+TEST(LoadingTest, BusyWebAreaNeedsNoScan) {
+  ObservedPage page(dashboardUrl("/websites/list"),
+                    R"([{"id": "sign", "role": "AXProgressIndicator"},
+                        {"id": "after", "role": "AXGroup"}])",
+                    /*busy=*/true);
+  EXPECT_TRUE(page.observe().loading);
+  EXPECT_EQ(page.desktop->count("copy", "webArea", "AXElementBusy"), 1);
+  EXPECT_EQ(page.desktop->count("copy", "after", "AXElementBusy"), 0);
+}
+
+}  // namespace
+}  // namespace dashbridge

@@ -86,7 +86,7 @@ std::string_view parseCommand(const CommandLine& line) {
   if (text.size() > kMaxCommandBytes) throw BridgeError::action;
   Json command = readJson(text);
   if (!command.is_object()) throw BridgeError::action;
-  for (const auto& [name, value] : command.items()) {
+  for (const Json& value : command) {
     if (!value.is_string()) throw BridgeError::action;
   }
   if (command.size() != 1) throw BridgeError::action;

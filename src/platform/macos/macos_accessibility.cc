@@ -1,5 +1,8 @@
 #include "platform/macos/macos_accessibility.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/macos/cf_string.h"
 #include "platform/macos/macos_element.h"
 #include "platform/macos/macos_value.h"
@@ -32,7 +35,7 @@ Element MacAccessibilityServices::createApplication(int processIdentifier) {
 void MacAccessibilityServices::askForPageContent(AXUIElementRef application) {
   CFTypeRef role = nullptr;
   AXUIElementCopyAttributeValue(application, name("AXRole"), &role);
-  CFHolder<CFTypeRef> released(role);
+  CFHolder<CFTypeRef> readOnlyToAnnounce(role);
   if (AXUIElementSetAttributeValue(application, name("AXManualAccessibility"),
                                    kCFBooleanTrue) != kAXErrorSuccess) {
     AXUIElementSetAttributeValue(application, name("AXEnhancedUserInterface"), kCFBooleanTrue);

@@ -60,9 +60,8 @@ const Node* control(Observation& observation, std::string_view displayName,
                     std::optional<std::string_view> path, const Subtrees& within) {
   const std::string name = lowercase(displayName);
   const Node* found = nullptr;
-  for (const Node* node : innermost(observation.snapshot, within, [&](const Node& n) {
-         return n.isControl() && n.normalizedName() == name;
-       })) {
+  auto named = [&name](const Node& n) { return n.isControl() && n.normalizedName() == name; };
+  for (const Node* node : innermost(observation.snapshot, within, named)) {
     if (path) {
       const std::optional<Url>& link = observation.reads.link(*node);
       if (!link || link->path() != *path || !onDashboardHost(*link)) continue;

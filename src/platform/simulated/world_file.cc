@@ -93,70 +93,86 @@ Url urlOf(const json& value, const std::string& where) {
   return *url;
 }
 
-// Reports the first key written twice in one object, which the JSON parser would
-// otherwise settle silently in favour of the last.
-class DuplicateKeyCheck {
+// Builds the document from the parser's events and refuses a key written twice in one
+// object, which the parser's own builder would settle silently in favour of the last.
+class DocumentReader : public json::json_sax_t {
  public:
-  bool operator()(json::parse_event_t event, const json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        frames_.push_back(Frame{event == json::parse_event_t::array_start, 0, {}, {}});
-        break;
-      case json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second) {
-          frames_.pop_back();
-          fail(path(), "duplicate key " + inQuotes(frame.key));
-        }
-        break;
-      }
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames_.pop_back();
-        completeValue();
-        break;
-      case json::parse_event_t::value:
-        completeValue();
-        break;
+  json document;
+
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(json::number_integer_t value) override { return add(value); }
+  bool number_unsigned(json::number_unsigned_t value) override { return add(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) override {
+    return add(value);
+  }
+  bool string(json::string_t& value) override { return add(std::move(value)); }
+  bool binary(json::binary_t& value) override { return add(std::move(value)); }
+  bool start_object(size_t) override { return open(json::object()); }
+  bool end_object() override { return close(); }
+  bool start_array(size_t) override { return open(json::array()); }
+  bool end_array() override { return close(); }
+  bool key(json::string_t& key) override {
+    if (open_.back().container->contains(key)) {
+      fail(path(open_.size() - 1), "duplicate key " + inQuotes(key));
     }
+    open_.back().key = std::move(key);
     return true;
+  }
+  bool parse_error(size_t, const std::string&, const json::exception& e) override {
+    throw WorldFileError("not JSON: " + withoutPrefix(e.what()));
   }
 
  private:
-  struct Frame {
-    bool array;
-    size_t index;
-    std::string key;
-    std::set<std::string> keys;
+  struct Open {
+    json* container;
+    std::string key;  // of the member being read, in an object
   };
 
-  void completeValue() {
-    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  // Puts `value` where the parser is and returns where it went.
+  json* place(json value) {
+    if (open_.empty()) {
+      document = std::move(value);
+      return &document;
+    }
+    Open& parent = open_.back();
+    if (parent.container->is_array()) {
+      parent.container->push_back(std::move(value));
+      return &parent.container->back();
+    }
+    return &((*parent.container)[parent.key] = std::move(value));
+  }
+  bool add(json value) {
+    place(std::move(value));
+    return true;
+  }
+  bool open(json container) {
+    open_.push_back(Open{place(std::move(container)), {}});
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
   }
 
-  std::string path() const {
+  // The place of the container open at `depth`, in the loader's notation.
+  std::string path(size_t depth) const {
     std::string where = "world";
-    for (const Frame& frame : frames_) {
-      where = frame.array ? item(where, frame.index) : member(where, frame.key);
+    for (size_t i = 0; i < depth; ++i) {
+      const json& container = *open_[i].container;
+      where = container.is_array() ? item(where, container.size() - 1)
+                                   : member(where, open_[i].key);
     }
     return where;
   }
 
-  std::vector<Frame> frames_;
+  std::vector<Open> open_;
 };
 
 json parse(std::string_view text) {
-  DuplicateKeyCheck check;
-  try {
-    return json::parse(text.begin(), text.end(),
-                       [&check](int, json::parse_event_t event, json& parsed) {
-                         return check(event, parsed);
-                       });
-  } catch (const json::parse_error& e) {
-    throw WorldFileError("not JSON: " + withoutPrefix(e.what()));
-  }
+  DocumentReader reader;
+  json::sax_parse(text.begin(), text.end(), &reader);
+  return std::move(reader.document);
 }
 
 // Builds the desktop in two passes: the first creates every element written in place
@@ -251,7 +267,7 @@ class WorldLoader {
   ElementId buildElement(const json& element, const std::string& where) {
     if (element.is_object() && element.contains("ref")) {
       checkKeys(element, where, {"ref"});
-      return resolve(element["ref"], member(where, "ref"));
+      return resolve(*find(element, "ref"), member(where, "ref"));
     }
     checkKeys(element, where,
               {"id", "role", "subrole", "title", "description", "value", "url", "enabled",
@@ -274,9 +290,7 @@ class WorldLoader {
         add(attributes, shorthandAttribute(key), shorthand(key, value, at), where);
       }
     }
-    for (auto& [name, attribute] : attributes) {
-      desktop_->element(id).attributes.insert_or_assign(name, std::move(attribute));
-    }
+    desktop_->element(id).attributes = std::move(attributes);
     return id;
   }
 

@@ -2,6 +2,7 @@
 #define DASHBRIDGE_TESTS_SUPPORT_PAGE_WORLD_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,19 +36,21 @@ inline std::string loginUrl(std::string_view path) {
 /// "webArea"; the page is named "page".
 inline std::string pageWorldText(std::string_view url, std::string_view contentJson,
                                  bool busy = false) {
+  using nlohmann::json;
+  std::string browser = json(kPageBrowser).dump();
+  std::string pid = std::to_string(kPageBrowserPid);
   return R"({"format": 1,
-    "defaultBrowser": {"location": "/Applications/Browser.app",
-                       "bundleIdentifier": "org.example.browser"},
-    "frontmost": {"bundleIdentifier": "org.example.browser", "pid": 501},
-    "applications": [{"pid": 501, "element":
+    "defaultBrowser": {"location": "/Applications/Browser.app", "bundleIdentifier": )" +
+         browser + R"(},
+    "frontmost": {"bundleIdentifier": )" + browser + R"(, "pid": )" + pid + R"(},
+    "applications": [{"pid": )" + pid + R"(, "element":
       {"id": "browser", "role": "AXApplication", "focusedWindow": "window", "children": [
         {"id": "window", "role": "AXWindow", "children": [
           {"id": "tabStrip", "role": "AXTabGroup", "children": [
             {"id": "selectedTab", "role": "AXRadioButton", "selected": true}]},
           {"id": "webArea", "role": "AXWebArea", "showsPage": true}]}]}}],
-    "pages": {"page": {"url": )" +
-         nlohmann::json(url).dump() + R"(, "busy": )" + (busy ? "true" : "false") +
-         R"(, "children": )" + std::string(contentJson) + R"(}},
+    "pages": {"page": {"url": )" + json(url).dump() + R"(, "busy": )" +
+         (busy ? "true" : "false") + R"(, "children": )" + std::string(contentJson) + R"(}},
     "page": "page"})";
 }
 

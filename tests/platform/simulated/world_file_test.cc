@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <variant>
 
 #include "platform/readers.h"
@@ -305,12 +307,25 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
 }
 
 TEST(WorldFileTest, AFileErrorNamesThePath) {
-  try {
-    loadWorldFile("/nonexistent/world.json");
-    ADD_FAILURE() << "loaded";
-  } catch (const WorldFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "/nonexistent/world.json: cannot read the world file");
+  std::string bad = ::testing::TempDir() + "world_file_test_bad.json";
+  std::ofstream(bad) << R"({"format": 1, "trusted": 1})";
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/nonexistent/world.json", "/nonexistent/world.json: cannot read the world file"},
+      {bad, bad + ": trusted: expected true or false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      loadWorldFile(c.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const WorldFileError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
   }
+  std::remove(bad.c_str());
 }
 
 }  // namespace

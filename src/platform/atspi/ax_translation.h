@@ -1,0 +1,37 @@
+#ifndef DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_
+#define DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_
+
+#include <atspi/atspi.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace dashbridge {
+
+// The translation of AT-SPI roles, states and object attributes into the role and subrole
+// names the bridge's rules match (docs/platforms.md has the tables). Pure functions: the
+// binding reads the role and the states once per element and passes them here.
+
+/// The AT-SPI state set as its bit mask: bit n is the AtspiStateType n.
+using StateBits = std::uint64_t;
+
+/// True when `states` holds `state`.
+inline bool hasState(StateBits states, AtspiStateType state) {
+  return (states >> state) & 1;
+}
+
+/// The role name for an element of AT-SPI role `role` in the states `states`. Decided by
+/// role and states alone, never by an element's text: an entry, a password field and any
+/// editable element are text fields whatever they hold.
+std::string_view axRole(AtspiRole role, StateBits states);
+
+/// True for the role names whose contents are never read: text fields and text areas.
+bool isTextEntry(std::string_view axRole);
+
+/// The subrole name for an element of AT-SPI role `role` whose "xml-roles" object
+/// attribute is `xmlRoles`; empty when the element has none.
+std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles);
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_

@@ -1,0 +1,111 @@
+#include "platform/atspi/ax_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace dashbridge {
+namespace {
+
+StateBits states(std::initializer_list<AtspiStateType> list) {
+  StateBits bits = 0;
+  for (AtspiStateType state : list) bits |= StateBits{1} << state;
+  return bits;
+}
+
+const StateBits kShown = states({ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE, ATSPI_STATE_ENABLED});
+
+TEST(AxRoleTest, TranslatesRolesByRoleAndStatesAlone) {
+  struct Case {
+    const char* what;
+    AtspiRole role;
+    StateBits states;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the shown document", ATSPI_ROLE_DOCUMENT_WEB, kShown, "AXWebArea"},
+      {"a background view's document is no page", ATSPI_ROLE_DOCUMENT_WEB,
+       states({ATSPI_STATE_ENABLED}), "AXGroup"},
+      {"a document showing but not visible", ATSPI_ROLE_DOCUMENT_WEB,
+       states({ATSPI_STATE_SHOWING}), "AXGroup"},
+      {"push button", ATSPI_ROLE_PUSH_BUTTON, kShown, "AXButton"},
+      {"button with a pop-up", ATSPI_ROLE_PUSH_BUTTON,
+       kShown | states({ATSPI_STATE_HAS_POPUP}), "AXPopUpButton"},
+      {"combo box", ATSPI_ROLE_COMBO_BOX, kShown | states({ATSPI_STATE_HAS_POPUP}),
+       "AXPopUpButton"},
+      {"editable combo box is an entry", ATSPI_ROLE_COMBO_BOX,
+       kShown | states({ATSPI_STATE_EDITABLE}), "AXTextField"},
+      {"link", ATSPI_ROLE_LINK, kShown, "AXLink"},
+      {"heading", ATSPI_ROLE_HEADING, kShown, "AXHeading"},
+      {"text leaf", ATSPI_ROLE_STATIC, kShown, "AXStaticText"},
+      {"page tab", ATSPI_ROLE_PAGE_TAB, kShown, "AXRadioButton"},
+      {"page tab list", ATSPI_ROLE_PAGE_TAB_LIST, kShown, "AXTabGroup"},
+      {"table", ATSPI_ROLE_TABLE, kShown, "AXTable"},
+      {"table row", ATSPI_ROLE_TABLE_ROW, kShown, "AXRow"},
+      {"table cell", ATSPI_ROLE_TABLE_CELL, kShown, "AXCell"},
+      {"column header", ATSPI_ROLE_COLUMN_HEADER, kShown, "AXCell"},
+      {"progress bar", ATSPI_ROLE_PROGRESS_BAR, kShown, "AXProgressIndicator"},
+      {"entry", ATSPI_ROLE_ENTRY, kShown, "AXTextField"},
+      {"read-only entry is still an entry", ATSPI_ROLE_ENTRY,
+       states({ATSPI_STATE_READ_ONLY}), "AXTextField"},
+      {"multi-line entry", ATSPI_ROLE_ENTRY, kShown | states({ATSPI_STATE_MULTI_LINE}),
+       "AXTextArea"},
+      {"password text", ATSPI_ROLE_PASSWORD_TEXT, kShown, "AXSecureTextField"},
+      {"editable section (contenteditable)", ATSPI_ROLE_SECTION,
+       kShown | states({ATSPI_STATE_EDITABLE, ATSPI_STATE_MULTI_LINE}), "AXTextArea"},
+      {"editable text leaf", ATSPI_ROLE_STATIC, kShown | states({ATSPI_STATE_EDITABLE}),
+       "AXTextField"},
+      {"spin button", ATSPI_ROLE_SPIN_BUTTON, kShown, "AXTextField"},
+      {"frame", ATSPI_ROLE_FRAME, kShown | states({ATSPI_STATE_ACTIVE}), "AXWindow"},
+      {"application", ATSPI_ROLE_APPLICATION, kShown, "AXApplication"},
+      {"landmark", ATSPI_ROLE_LANDMARK, kShown, "AXGroup"},
+      {"panel", ATSPI_ROLE_PANEL, kShown, "AXGroup"},
+      {"section header", ATSPI_ROLE_HEADER, kShown, "AXGroup"},
+      {"an unknown role is a container", ATSPI_ROLE_UNKNOWN, kShown, "AXGroup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(axRole(c.role, c.states), c.expected);
+  }
+}
+
+TEST(AxRoleTest, OnlyTextFieldRolesAreEntries) {
+  EXPECT_TRUE(isTextEntry("AXTextField"));
+  EXPECT_TRUE(isTextEntry("AXTextArea"));
+  EXPECT_TRUE(isTextEntry("AXSecureTextField"));
+  EXPECT_FALSE(isTextEntry("AXStaticText"));
+  EXPECT_FALSE(isTextEntry("AXWebArea"));
+}
+
+TEST(AxSubroleTest, TranslatesLandmarksAndSectionHeaders) {
+  struct Case {
+    const char* what;
+    AtspiRole role;
+    const char* xmlRoles;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"navigation landmark", ATSPI_ROLE_LANDMARK, "navigation", "AXLandmarkNavigation"},
+      {"main landmark", ATSPI_ROLE_LANDMARK, "main", "AXLandmarkMain"},
+      {"banner", ATSPI_ROLE_LANDMARK, "banner", "AXLandmarkBanner"},
+      {"content info", ATSPI_ROLE_LANDMARK, "contentinfo", "AXLandmarkContentInfo"},
+      {"complementary", ATSPI_ROLE_LANDMARK, "complementary", "AXLandmarkComplementary"},
+      {"search", ATSPI_ROLE_LANDMARK, "search", "AXLandmarkSearch"},
+      {"region", ATSPI_ROLE_LANDMARK, "region", "AXLandmarkRegion"},
+      {"the first of several roles counts", ATSPI_ROLE_LANDMARK, "navigation main",
+       "AXLandmarkNavigation"},
+      {"a fallback role does not", ATSPI_ROLE_LANDMARK, "note navigation", ""},
+      {"header inside sectioning content", ATSPI_ROLE_HEADER, "", "AXSectionHeader"},
+      {"footer inside sectioning content", ATSPI_ROLE_FOOTER, "", "AXSectionFooter"},
+      {"page tab", ATSPI_ROLE_PAGE_TAB, "tab", "AXTabButton"},
+      {"a group has none", ATSPI_ROLE_PANEL, "group", ""},
+      {"no xml-roles", ATSPI_ROLE_SECTION, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(axSubrole(c.role, c.xmlRoles), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace dashbridge

@@ -331,6 +331,12 @@ class WorldLoader {
       }
       return {0, std::move(list)};
     }
+    return plainValue(value, where);
+  }
+
+  // A JSON text, boolean or number as a value of that kind, or a typed value.
+  StoredAttribute plainValue(const json& value, const std::string& where) {
+    if (value.is_object()) return typedValue(value, where);
     if (value.is_string()) return {0, value.get<std::string>()};
     if (value.is_boolean()) return {0, value.get<bool>()};
     if (value.is_number()) return {0, value.get<double>()};
@@ -347,7 +353,9 @@ class WorldLoader {
     for (const auto& entry : value.items()) {
       if (entry.key() == "error") {
         attribute.result = integerOf(entry.value(), member(where, "error"));
-        if (attribute.result == 0) fail(member(where, "error"), "a failed read has a non-zero code");
+        if (attribute.result == 0) {
+          fail(member(where, "error"), "a failed read has a non-zero code");
+        }
         continue;
       }
       if (kind != nullptr) {
@@ -374,7 +382,9 @@ class WorldLoader {
     if (kind == "elements") {
       if (!value.is_array()) fail(where, "expected a list of element ids");
       SimulatedDesktop::ElementList list;
-      for (size_t i = 0; i < value.size(); ++i) list.ids.push_back(resolve(value[i], item(where, i)));
+      for (size_t i = 0; i < value.size(); ++i) {
+        list.ids.push_back(resolve(value[i], item(where, i)));
+      }
       return list;
     }
     if (kind == "other" || kind == "none") {
@@ -414,9 +424,7 @@ class WorldLoader {
     SessionDictionary dictionary;
     for (const auto& entry : session.items()) {
       std::string at = member("session", entry.key());
-      StoredAttribute stored = entry.value().is_object()
-                                   ? typedValue(entry.value(), at)
-                                   : shorthand("", entry.value(), at);
+      StoredAttribute stored = plainValue(entry.value(), at);
       if (stored.result != 0) fail(at, "a session entry is not a failed read");
       dictionary[entry.key()] = std::visit(
           [&at](auto& v) -> AttributeValue {
@@ -481,11 +489,10 @@ class WorldLoader {
       const json& page = entry.value();
       checkKeys(page, where, {"url", "busy", "children", "attributes"});
       Attributes attributes;
-      for (const auto& [key, name] : {std::pair<std::string_view, std::string_view>{"url", "AXURL"},
-                                      {"busy", "AXElementBusy"},
-                                      {"children", "AXChildren"}}) {
+      for (std::string_view key : {"url", "busy", "children"}) {
         if (const json* value = find(page, key)) {
-          add(attributes, name, shorthand(key, *value, member(where, key)), where);
+          add(attributes, shorthandAttribute(key), shorthand(key, *value, member(where, key)),
+              where);
         }
       }
       if (const json* map = find(page, "attributes")) {

@@ -13,8 +13,9 @@ namespace dashbridge {
 namespace {
 
 using ElementId = SimulatedDesktop::ElementId;
-const SimulatedDesktop::StoredAttribute* stored(const SimulatedDesktop& desktop, std::string_view name,
-                              std::string_view attribute) {
+const SimulatedDesktop::StoredAttribute* stored(const SimulatedDesktop& desktop,
+                                                std::string_view name,
+                                                std::string_view attribute) {
   const auto& attributes = desktop.element(elementId(desktop, name)).attributes;
   auto found = attributes.find(attribute);
   return found == attributes.end() ? nullptr : &found->second;
@@ -200,10 +201,16 @@ TEST(WorldFileTest, PagesAreShownByTheWebAreaAndSwitchedByPresses) {
   EXPECT_TRUE(children(*desktop, webArea).empty()) << "the second page has no children";
 }
 
+// A world whose only application (pid 1) has the root element `element`.
+std::string withElement(std::string_view element) {
+  return R"({"format": 1, "applications": [{"pid": 1, "element": )" + std::string(element) +
+         "}]}";
+}
+
 TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
   struct Case {
     const char* what;
-    const char* world;
+    std::string world;
     const char* message;
   } cases[] = {
       {"not JSON", R"({"format": 1,)", "not JSON: "},
@@ -231,66 +238,68 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
       {"application without element", R"({"format": 1, "applications": [{"pid": 1}]})",
        "applications[0]: missing key \"element\""},
       {"two applications with one pid",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {}}, {"pid": 1, "element": {}}]})",
+       R"({"format": 1, "applications": [{"pid": 1, "element": {}},
+                                         {"pid": 1, "element": {}}]})",
        "applications[1].pid: duplicate pid 1"},
-      {"misspelt element key",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"children": [{}, {}, {"tittle": "x"}]}}]})",
+      {"misspelt element key", withElement(R"({"children": [{}, {}, {"tittle": "x"}]})"),
        "applications[0].element.children[2]: unknown key \"tittle\""},
       {"duplicate id",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"id": "a", "children": [{"id": "a"}]}}]})",
+       withElement(R"({"id": "a", "children": [{"id": "a"}]})"),
        "applications[0].element.children[0].id: duplicate id \"a\""},
-      {"id not text", R"({"format": 1, "applications": [{"pid": 1, "element": {"id": 3}}]})",
+      {"id not text", withElement(R"({"id": 3})"),
        "applications[0].element.id: expected a text"},
       {"unknown reference",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"children": [{"ref": "nope"}]}}]})",
+       withElement(R"({"children": [{"ref": "nope"}]})"),
        "applications[0].element.children[0].ref: no element has the id \"nope\""},
       {"reference with more keys",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"id": "a", "children": [{"ref": "a", "role": "AXRow"}]}}]})",
+       withElement(R"({"id": "a", "children": [{"ref": "a", "role": "AXRow"}]})"),
        "applications[0].element.children[0]: unknown key \"role\""},
       {"focused window names no element",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"focusedWindow": "w"}}]})",
+       withElement(R"({"focusedWindow": "w"})"),
        "applications[0].element.focusedWindow: no element has the id \"w\""},
       {"URL text that does not parse",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"url": "https://a b/"}}]})",
+       withElement(R"({"url": "https://a b/"})"),
        "applications[0].element.url: \"https://a b/\" is not a URL"},
-      {"empty URL", R"({"format": 1, "pages": {"p": {"url": ""}}})", "pages.p.url: \"\" is not a URL"},
-      {"null shorthand", R"({"format": 1, "applications": [{"pid": 1, "element": {"title": null}}]})",
+      {"empty URL", R"({"format": 1, "pages": {"p": {"url": ""}}})",
+       "pages.p.url: \"\" is not a URL"},
+      {"null shorthand", withElement(R"({"title": null})"),
        "applications[0].element.title: expected a text, a number"},
       {"children not a list",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"children": "none"}}]})",
+       withElement(R"({"children": "none"})"),
        "applications[0].element.children: expected a list of elements"},
       {"attribute given twice",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"title": "a", "attributes": {"AXTitle": {"text": "b"}}}}]})",
+       withElement(R"({"title": "a", "attributes": {"AXTitle": {"text": "b"}}})"),
        "applications[0].element: \"AXTitle\" is given twice"},
       {"untyped attribute",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"attributes": {"AXName": "x"}}}]})",
+       withElement(R"({"attributes": {"AXName": "x"}})"),
        "applications[0].element.attributes.AXName: expected a typed value"},
       {"unknown value kind",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"attributes": {"AXName": {"string": "x"}}}}]})",
+       withElement(R"({"attributes": {"AXName": {"string": "x"}}})"),
        "applications[0].element.attributes.AXName: unknown value kind \"string\""},
       {"two value kinds",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"value": {"text": "1", "number": 1}}}]})",
+       withElement(R"({"value": {"text": "1", "number": 1}})"),
        "applications[0].element.value: a value has one kind"},
       {"error code zero",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"value": {"error": 0}}}]})",
+       withElement(R"({"value": {"error": 0}})"),
        "applications[0].element.value.error: a failed read has a non-zero code"},
       {"other not true",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"value": {"other": false}}}]})",
+       withElement(R"({"value": {"other": false}})"),
        "applications[0].element.value.other: expected true"},
       {"elements not ids",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"attributes": {"AXRows": {"elements": [1]}}}}]})",
+       withElement(R"({"attributes": {"AXRows": {"elements": [1]}}})"),
        "applications[0].element.attributes.AXRows.elements[0]: expected a text"},
       {"unknown page", R"({"format": 1, "page": "home"})", "page: no page is named \"home\""},
       {"press to no page",
        R"({"format": 1, "pages": {"p": {"children": [{"press": {"page": "q"}}]}}})",
        "pages.p.children[0].press.page: no page is named \"q\""},
       {"unknown press key",
-       R"({"format": 1, "applications": [{"pid": 1, "element": {"press": {"code": 1}}}]})",
+       withElement(R"({"press": {"code": 1}})"),
        "applications[0].element.press: unknown key \"code\""},
       {"unknown page key", R"({"format": 1, "pages": {"p": {"title": "x"}}})",
        "pages.p: unknown key \"title\""},
       {"page url given twice",
-       R"({"format": 1, "pages": {"p": {"url": "https://h/", "attributes": {"AXURL": {"none": true}}}}})",
+       R"({"format": 1, "pages": {"p": {"url": "https://h/",
+                                        "attributes": {"AXURL": {"none": true}}}}})",
        "pages.p: \"AXURL\" is given twice"},
   };
   for (const Case& c : cases) {

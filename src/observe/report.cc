@@ -15,9 +15,7 @@ namespace {
 
 constexpr std::string_view kEmptyMessage = "you have no websites yet";
 
-bool isInteractive(const Node& node) {
-  return node.isControl() || node.role() == "AXPopUpButton";
-}
+bool isInteractive(const Node& node) { return node.isControl() || node.role() == "AXPopUpButton"; }
 
 bool isHeadingNamed(const Node& node, std::string_view name) {
   return node.role() == "AXHeading" && node.normalizedName() == name;
@@ -56,8 +54,8 @@ const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) 
 /// The empty own list: its message and at most "create website" buttons beside it.
 void checkEmptyList(const Observation& observation, const Node& section) {
   const auto& children = section.children();
-  if (!observation.domains.empty() || children.size() != 2 ||
-      children[0]->role() != "AXHeading" || children[1]->role() != "AXGroup") {
+  if (!observation.domains.empty() || children.size() != 2 || children[0]->role() != "AXHeading" ||
+      children[1]->role() != "AXGroup") {
     throw BridgeError::layout;
   }
   auto content = observation.snapshot.all(*children[1]);
@@ -123,8 +121,7 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
 /// a pre-order range, so marking them costs one sweep however they nest.
 class SubtreeCover {
  public:
-  explicit SubtreeCover(const Snapshot& snapshot)
-      : delta_(snapshot.allNodes().size() + 1, 0) {}
+  explicit SubtreeCover(const Snapshot& snapshot) : delta_(snapshot.allNodes().size() + 1, 0) {}
   void add(const Node& root) {
     ++delta_[root.preorderIndex()];
     --delta_[root.subtreeEnd()];
@@ -159,12 +156,11 @@ void checkPageFrame(Observation& observation, const Node& section) {
     if (subrole == "AXLandmarkMain") mainLandmarks.push_back(allNodes[i]);
     navigationsBefore[i + 1] = navigationsBefore[i] + (subrole == "AXLandmarkNavigation");
   }
-  if (mainLandmarks.empty()) throw BridgeError::layout;
   SubtreeCover mainCover(snapshot);
   for (const Node* landmark : mainLandmarks) mainCover.add(*landmark);
   NodeSet inMain = mainCover.covered(snapshot);
-  if (!anyNode(mainLandmarks,
-               [&](const Node& m) { return Snapshot::inSubtree(m, section); })) {
+  // Also refuses a page without a main landmark.
+  if (!anyNode(mainLandmarks, [&](const Node& m) { return Snapshot::inSubtree(m, section); })) {
     throw BridgeError::layout;
   }
   for (const Node* tabGroup : observation.tabGroups) {
@@ -211,15 +207,13 @@ void checkPageFrame(Observation& observation, const Node& section) {
   }
 }
 
-ResultDictionary build(const Observation& observation,
-                       const std::vector<std::string>& actions) {
+ResultDictionary build(const Observation& observation, const std::vector<std::string>& actions) {
   return {
       {"signedIn", observation.signedIn},
       {"inList", observation.inList},
       {"loading", observation.loading},
       {"view", observation.view},
-      {"domains",
-       std::vector<std::string>(observation.domains.begin(), observation.domains.end())},
+      {"domains", std::vector<std::string>(observation.domains.begin(), observation.domains.end())},
       {"actions", actions},
   };
 }
@@ -230,9 +224,9 @@ ResultDictionary report(Observation& observation, const std::vector<std::string>
   const Snapshot& snapshot = observation.snapshot;
   const auto& allNodes = snapshot.allNodes();
 
-  bool emptyState =
-      observation.view == "owned" &&
-      anyNode(allNodes, [](const Node& n) { return isHeadingNamed(n, kEmptyMessage); });
+  bool emptyState = observation.view == "owned" && anyNode(allNodes, [](const Node& n) {
+                      return isHeadingNamed(n, kEmptyMessage);
+                    });
   if (!observation.signedIn) return build(observation, actions);
   // A next control that the pagination did not yield: a page the bridge cannot page.
   if (!observation.nextPageControl && anyNode(allNodes, [](const Node& n) {

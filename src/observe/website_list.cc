@@ -12,9 +12,7 @@ namespace dashbridge {
 
 namespace {
 
-bool isInteractive(const Node& node) {
-  return node.isControl() || node.role() == "AXPopUpButton";
-}
+bool isInteractive(const Node& node) { return node.isControl() || node.role() == "AXPopUpButton"; }
 
 bool isSiteTools(const Node& node) {
   return node.isControl() && node.normalizedName() == "site tools";
@@ -88,8 +86,7 @@ void tableCheck(Observation& observation, const Node& table) {
   const auto& children = table.children();
   if (children.size() < 2) throw BridgeError::layout;
 
-  static constexpr std::array<std::string_view, 3> kHeader = {"site", "data center",
-                                                              "actions"};
+  static constexpr std::array<std::string_view, 3> kHeader = {"site", "data center", "actions"};
   const auto& header = children[0]->children();
   if (header.size() != kHeader.size()) throw BridgeError::layout;
   for (size_t i = 0; i < kHeader.size(); ++i) {

@@ -40,8 +40,8 @@ struct SimulatorRun {
 
 /// dashbridge-sim with `arguments`, fed `commandsFile` on standard input.
 SimulatorRun runSimulator(const std::string& arguments, const fs::path& commandsFile) {
-  fs::path scratch = fs::path(::testing::TempDir()) /
-                     ("examples_test_" + std::to_string(::getpid()));
+  fs::path scratch =
+      fs::path(::testing::TempDir()) / ("examples_test_" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   fs::path out = scratch / "stdout";
   fs::path err = scratch / "stderr";
@@ -73,8 +73,8 @@ class ExampleTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ExampleTest, RepliesAsExpected) {
   fs::path folder = kExamples / GetParam();
-  SimulatorRun run = runSimulator(shellWord((folder / "world.json").string()),
-                         folder / "commands.jsonl");
+  SimulatorRun run =
+      runSimulator(shellWord((folder / "world.json").string()), folder / "commands.jsonl");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, readFile(folder / "replies.jsonl"));

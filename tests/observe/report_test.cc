@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,25 @@ TEST(ReportTest, RefusesASettledPageOfAnotherShape) {
     c.edit(page);
     EXPECT_EQ(reportOf(page).reason, c.expected);
   }
+}
+
+TEST(ReportTest, ReadsEachSubroleOnceAndCopesWithAFullPage) {
+  DashboardPage dashboard;
+  Elements cards;
+  for (int i = 0; i < 1400; ++i) cards.push_back(websiteCard("site" + std::to_string(i) + ".com"));
+  dashboard.listBody = group("Websites", cards);
+  ObservedPage page(dashboardUrl(dashboard.path), dashboard.content());
+  Observation observation = page.observe();
+  ASSERT_GT(observation.snapshot.allNodes().size(), 5600u);
+  ResultDictionary result = report(observation, availableActions(observation));
+  EXPECT_EQ(std::get<Texts>(result["domains"]).size(), 1400u);
+
+  std::map<std::string, int> subroleReads;
+  for (const SimulatedDesktop::Call& call : page.desktop->calls()) {
+    if (call.operation == "copy" && call.argument == "AXSubrole") ++subroleReads[call.element];
+  }
+  EXPECT_EQ(subroleReads.size(), observation.snapshot.allNodes().size());
+  for (const auto& [element, reads] : subroleReads) EXPECT_EQ(reads, 1) << element;
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ bool anyNode(std::span<const Node* const> nodes, auto test) {
   return false;
 }
 
-/// The one group that opens with a heading named `title`; refuses none or several.
+/// The one group with a heading named `title` among its children; refuses none or several.
 const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) {
   const Node* section = nullptr;
   for (const Node* node : snapshot.allNodes()) {
     if (node->role() != "AXGroup") continue;
-    bool opens = false;
-    for (const auto& child : node->children()) opens |= isHeadingNamed(*child, title);
-    if (!opens) continue;
+    bool titled = false;
+    for (const auto& child : node->children()) titled |= isHeadingNamed(*child, title);
+    if (!titled) continue;
     if (section) throw BridgeError::layout;
     section = node;
   }

@@ -30,8 +30,7 @@ std::vector<std::string> availableActions(const Observation& observation) {
 }
 
 ResultDictionary press(BrowserBridge& bridge, const Observation& observation,
-                       std::string_view action) {
-  std::vector<std::string> actions = availableActions(observation);
+                       const std::vector<std::string>& actions, std::string_view action) {
   const Node* target = actionTarget(observation, action);
   if (std::find(actions.begin(), actions.end(), action) == actions.end() ||
       target == nullptr) {

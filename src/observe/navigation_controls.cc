@@ -124,8 +124,7 @@ void findPagination(Observation& observation) {
 
   const Node& pagination = *observation.paginations.front();
   for (const Node* node : observation.snapshot.all(pagination)) {
-    bool interactive = node->isControl() || node->role() == "AXPopUpButton";
-    if (interactive && !pageControlTest(*node)) throw BridgeError::layout;
+    if (node->isInteractive() && !pageControlTest(*node)) throw BridgeError::layout;
   }
   std::vector<const Node*> candidates =
       innermost(observation.snapshot, observation.paginations, nextControl);

@@ -9,7 +9,7 @@ ResultDictionary BrowserBridge::observe(std::string_view action) {
   Observation observation = observePage(*this);
   std::vector<std::string> actions = availableActions(observation);
   if (action == "observe") return report(observation, actions);
-  return press(*this, observation, action);
+  return press(*this, observation, actions, action);
 }
 
 }  // namespace dashbridge

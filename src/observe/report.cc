@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::string_view kEmptyMessage = "you have no websites yet";
 
-bool isInteractive(const Node& node) { return node.isControl() || node.role() == "AXPopUpButton"; }
-
 bool isHeadingNamed(const Node& node, std::string_view name) {
   return node.role() == "AXHeading" && node.normalizedName() == name;
 }
@@ -63,7 +61,7 @@ void checkEmptyList(const Observation& observation, const Node& section) {
     throw BridgeError::layout;
   }
   for (const Node* node : content) {
-    if (isInteractive(*node) &&
+    if (node->isInteractive() &&
         (node->role() != "AXButton" || node->normalizedName() != "create website")) {
       throw BridgeError::layout;
     }
@@ -114,7 +112,7 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
     }
     if (links != 1) return false;
   }
-  return !anyNode(snapshot.all(*children[4]), isInteractive);
+  return !anyNode(snapshot.all(*children[4]), [](const Node& n) { return n.isInteractive(); });
 }
 
 /// Nodes of the pre-order covered by at least one of the given subtrees; each subtree is
@@ -201,7 +199,7 @@ void checkPageFrame(Observation& observation, const Node& section) {
   }
   NodeSet knownNodes = known.covered(snapshot);
   for (const Node* node : allNodes) {
-    if (inMain.contains(*node) && isInteractive(*node) && !knownNodes.contains(*node)) {
+    if (inMain.contains(*node) && node->isInteractive() && !knownNodes.contains(*node)) {
       throw BridgeError::layout;
     }
   }

@@ -12,8 +12,6 @@ namespace dashbridge {
 
 namespace {
 
-bool isInteractive(const Node& node) { return node.isControl() || node.role() == "AXPopUpButton"; }
-
 bool isSiteTools(const Node& node) {
   return node.isControl() && node.normalizedName() == "site tools";
 }
@@ -76,7 +74,7 @@ std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
   if (siteTools != 1) throw BridgeError::layout;
 
   for (const Node* node : snapshot.all(row)) {
-    if (isInteractive(*node) && !allowedInRow(*node)) throw BridgeError::layout;
+    if (node->isInteractive() && !allowedInRow(*node)) throw BridgeError::layout;
   }
   return domain;
 }

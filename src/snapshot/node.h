@@ -33,6 +33,8 @@ class Node {
   const std::string& normalizedName() const;
   /// True for the pressable roles: button, link, radio button, tab.
   bool isControl() const;
+  /// True for a control or a pop-up button.
+  bool isInteractive() const { return isControl() || role_ == "AXPopUpButton"; }
 
   /// The node's position in its snapshot's pre-order, and the position just past its
   /// last descendant: its subtree is [preorderIndex, subtreeEnd).

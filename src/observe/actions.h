@@ -15,9 +15,9 @@ namespace dashbridge {
 /// "collaborations", "next-page". The two list actions need a signed-in list page.
 std::vector<std::string> availableActions(const Observation& observation);
 
-/// Presses the control of `action`, one of `actions` (the page's offer), after checking that the browser still shows the
-/// observed page: {"clicked": true}. Throws action when the action is not offered or the
-/// press is refused, browserChanged when the web area or URL changed, and what `area`
+/// Presses the control of `action` after checking that the browser still shows the
+/// observed page: {"clicked": true}. Throws action when `action` is not among the page's
+/// `actions` or the press is refused, browserChanged when the web area or URL changed, and what `area`
 /// throws.
 ResultDictionary press(BrowserBridge& bridge, const Observation& observation,
                        const std::vector<std::string>& actions, std::string_view action);

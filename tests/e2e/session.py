@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""The end-to-end session of the Linux bridge against a real Chromium (started by run).
+
+Drives the bridge through its standard input and output, and acts as the user would in
+between: it waits for pages, signs in in the page, follows links, opens a tab and a window
+and restarts the browser, all through the accessibility bus or the browser's own
+launcher. The bridge itself is only ever sent commands. Every reply is compared with the
+one expected, in order; the end checks that the bridge wrote nothing else, to either
+stream, and exited with status 0. Prints one line per check and "N passed, N failed".
+"""
+import json
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+gi.require_version("Gio", "2.0")
+from gi.repository import Atspi, Gio  # noqa: E402
+
+WORK = os.environ["E2E_WORK"]
+DASHBOARD = "https://" + os.environ["E2E_DASHBOARD_HOST"]
+LOGIN = "https://" + os.environ["E2E_LOGIN_HOST"]
+ENTRY = os.environ["E2E_ENTRY"]
+BROWSER_ID = os.path.basename(ENTRY)
+REPLY_SECONDS = 30
+PAGE_SECONDS = 40
+
+passed, failed = [], []
+
+
+def check(what, ok, detail=""):
+    (passed if ok else failed).append(what)
+    print(("ok    " if ok else "FAIL  ") + what + ("" if ok else "  " + detail), flush=True)
+    return ok
+
+
+def result(**fields):
+    return json.dumps({"ok": True, "result": fields}, sort_keys=True, separators=(",", ":"))
+
+
+def refusal(reason):
+    return json.dumps({"ok": False, "reason": reason}, separators=(",", ":"))
+
+
+def report(actions, domains, in_list=True, loading=False, signed_in=True, view="owned"):
+    return result(actions=actions, domains=domains, inList=in_list, loading=loading,
+                  signedIn=signed_in, view=view)
+
+
+class Bridge:
+    def __init__(self, path):
+        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self.timings = []
+
+    def send(self, action):
+        start = time.monotonic()
+        self.process.stdin.write((json.dumps({"action": action}) + "\n").encode())
+        self.process.stdin.flush()
+        ready, _, _ = select.select([self.process.stdout], [], [], REPLY_SECONDS)
+        if not ready:
+            return None
+        line = self.process.stdout.readline().decode()
+        self.timings.append((action, time.monotonic() - start))
+        return line[:-1] if line.endswith("\n") else "unterminated: " + line
+
+    def expect(self, what, action, expected):
+        reply = self.send(action)
+        return check(f"{what}: {action}", reply == expected,
+                     f"expected {expected}, got {reply}")
+
+    def finish(self):
+        self.process.stdin.close()
+        try:
+            code = self.process.wait(timeout=REPLY_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            code = None
+        rest_out, rest_err = self.process.stdout.read(), self.process.stderr.read()
+        check("the bridge wrote nothing but replies", rest_out == b"", repr(rest_out))
+        check("the bridge wrote nothing to standard error", rest_err == b"", repr(rest_err))
+        check("the bridge exited with status 0 at the end of input", code == 0, str(code))
+
+
+# The user's side, through the accessibility bus.
+
+def frames():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(i)
+        if application is None:
+            continue
+        for j in range(application.get_child_count()):
+            frame = application.get_child_at_index(j)
+            if frame is not None:
+                yield frame
+
+
+def active_frame():
+    for frame in frames():
+        try:
+            if frame.get_state_set().contains(Atspi.StateType.ACTIVE):
+                return frame
+        except gi.repository.GLib.Error:
+            pass
+    return None
+
+
+def shown_document():
+    """The document the active frame embeds, as a screen reader finds it."""
+    frame = active_frame()
+    if frame is None:
+        return None
+    for relation in frame.get_relation_set() or []:
+        if relation.get_relation_type() == Atspi.RelationType.EMBEDS:
+            return relation.get_target(0)
+    return None
+
+
+def find(element, role, name):
+    if element.get_role_name() == role and element.get_name() == name:
+        return element
+    for i in range(element.get_child_count()):
+        child = element.get_child_at_index(i)
+        if child is not None:
+            found = find(child, role, name)
+            if found is not None:
+                return found
+    return None
+
+
+def wait_for_page(url, last_role, last_name):
+    """Waits until the shown document is `url`, loaded, with its last element built."""
+    deadline = time.monotonic() + PAGE_SECONDS
+    while time.monotonic() < deadline:
+        try:
+            document = shown_document()
+            if (document is not None and
+                    Atspi.Document.get_document_attribute_value(document, "URI") == url and
+                    not document.get_state_set().contains(Atspi.StateType.BUSY) and
+                    find(document, last_role, last_name) is not None):
+                time.sleep(0.3)  # let the browser send the last events of the load
+                return True
+        except gi.repository.GLib.Error:
+            pass
+        time.sleep(0.2)
+    return check(f"the browser shows {url}", False, "timed out")
+
+
+def dashboard_page(path):
+    return wait_for_page(DASHBOARD + path, "push button", "Chat with us")
+
+
+def press(within, role, name):
+    element = find(within, role, name) if within is not None else None
+    return check(f"the user presses {role} \"{name}\"",
+                 element is not None and Atspi.Action.do_action(element, 0))
+
+
+def follow(name, path):
+    """The user follows the link `name` of the shown page to `path` of the dashboard."""
+    return press(shown_document(), "link", name) and dashboard_page(path)
+
+
+def visit(path, link):
+    """The user goes to the dashboard's home page and follows one of its sample links."""
+    return follow("Dashboard", "/") and follow(link, path)
+
+
+def accessibility_switch():
+    reply = subprocess.run(
+        ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+         "--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"],
+        capture_output=True, text=True, timeout=10)
+    return reply.stdout.strip()
+
+
+def browser_pid():
+    with open(os.path.join(WORK, "browser.pid")) as file:
+        return int(file.read())
+
+
+def second_launch(*arguments):
+    """Runs the browser's launcher again, as a user does; it hands over to the running one."""
+    subprocess.run([os.environ["E2E_BROWSER"], *arguments], env=dict(os.environ, E2E_SECOND_LAUNCH="1"),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+
+def wait_until(what, condition):
+    deadline = time.monotonic() + PAGE_SECONDS
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return check(what, False, "timed out")
+
+
+def main():
+    own_first = report(["collaborations", "next-page"],
+                       ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])
+    bridge = Bridge(os.environ["E2E_BRIDGE"])
+
+    bridge.expect("before the browser is opened", "observe", refusal("action"))
+    bridge.expect("the default browser is launched", "open",
+                  result(browser=BROWSER_ID, opened=True))
+    check("the accessibility switch starts off", accessibility_switch() == "(<false>,)")
+    bridge.expect("the switch off", "observe", refusal("permission"))
+    check("the prompt turned the accessibility switch on",
+          accessibility_switch() == "(<true>,)", accessibility_switch())
+
+    if wait_for_page(LOGIN + "/", "push button", "Sign in"):
+        bridge.expect("the sign-in page", "observe", refusal("signIn"))
+    if press(shown_document(), "push button", "Sign in") and dashboard_page("/websites/list"):
+        bridge.expect("signed in", "observe", own_first)
+
+    bridge.expect("the own list", "collaborations", result(clicked=True))
+    if dashboard_page("/websites/collaborations"):
+        bridge.expect("the collaborations list", "observe",
+                      report(["collaborations"], ["mountain-trail-club.org", "orchard-supply.co.uk"],
+                             view="collaborations"))
+        bridge.expect("on a list", "websites", refusal("action"))
+
+    if follow("Dashboard", "/"):
+        bridge.expect("the home page", "observe",
+                      report(["websites"], [], in_list=False, signed_in=False, view="unknown"))
+        bridge.expect("the home page", "websites", result(clicked=True))
+    if dashboard_page("/websites/list"):
+        bridge.expect("the first page", "observe", own_first)
+        bridge.expect("the first page", "next-page", result(clicked=True))
+    if dashboard_page("/websites/list?page=2"):
+        bridge.expect("the second page", "observe",
+                      report(["collaborations"], ["blue-fern-garden.com", "quiet-pages.net"]))
+        bridge.expect("the last page", "next-page", refusal("action"))
+
+    samples = [
+        ("Websites as a table", "/websites/list?view=table",
+         report(["collaborations"], ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])),
+        ("No websites yet", "/websites/list?state=empty", report(["collaborations"], [])),
+        ("Websites still loading", "/websites/list?state=loading",
+         report(["collaborations"], [], loading=True)),
+        ("Two websites entries", "/websites/list?sample=two-websites-entries", refusal("ambiguous")),
+        ("A second pop-up button", "/websites/list?sample=second-pop-up", refusal("layout")),
+        ("A stray domain heading", "/websites/list?sample=stray-domain-heading", refusal("layout")),
+        ("A next-page link elsewhere", "/websites/list?sample=next-page-elsewhere",
+         refusal("action")),
+    ]
+    for link, path, expected in samples:
+        if visit(path, link):
+            bridge.expect(link.lower(), "observe", expected)
+
+    # Another tab of the same window, then back to the dashboard's own tab.
+    if follow("Dashboard", "/") and follow("Websites", "/websites/list"):
+        press(active_frame(), "push button", "New Tab")
+        wait_until("a new tab is selected",
+                   lambda: shown_document() is not None and
+                   not Atspi.Document.get_document_attribute_value(shown_document(), "URI")
+                   .startswith(DASHBOARD))
+        bridge.expect("another tab", "observe", refusal("focus"))
+        new_tab = None
+        frame = active_frame()
+        tab_list = find(frame, "page tab list", "") if frame is not None else None
+        if tab_list is not None:
+            for i in range(tab_list.get_child_count()):
+                tab = tab_list.get_child_at_index(i)
+                if tab.get_state_set().contains(Atspi.StateType.SELECTED):
+                    new_tab = tab
+        if press(new_tab, "push button", "Close") and dashboard_page("/websites/list"):
+            bridge.expect("back on the dashboard's tab", "observe", own_first)
+
+    # Another window of the same browser.
+    second_launch("--new-window", DASHBOARD + "/websites/list")
+    wait_until("the new window is active",
+               lambda: active_frame() is not None and shown_document() is not None and
+               find(active_frame(), "page tab", "") is None and
+               Atspi.Document.get_document_attribute_value(shown_document(), "URI")
+               == DASHBOARD + "/websites/list")
+    time.sleep(1)
+    bridge.expect("another window", "observe", refusal("focus"))
+
+    # The browser quits and the user starts it again from its desktop entry.
+    first = browser_pid()
+    os.kill(first, signal.SIGTERM)
+    wait_until("the browser has quit", lambda: not os.path.exists(f"/proc/{first}") or
+               open(f"/proc/{first}/stat").read().split()[2] == "Z")
+    with open(os.devnull, "r+b") as quiet:
+        Gio.DesktopAppInfo.new_from_filename(ENTRY).launch_uris_as_manager_with_fds(
+            [DASHBOARD + "/websites/list"], None, gi.repository.GLib.SpawnFlags.SEARCH_PATH,
+            None, None, None, None, quiet.fileno(), quiet.fileno(), quiet.fileno())
+    wait_until("the browser runs again", lambda: browser_pid() != first)
+    if wait_for_page(DASHBOARD + "/websites/list", "push button", "Chat with us") or \
+            wait_for_page(LOGIN + "/", "push button", "Sign in"):
+        bridge.expect("a restarted browser", "observe", refusal("browserChanged"))
+
+    bridge.finish()
+    timings = [seconds for action, seconds in bridge.timings if action == "observe"]
+    if timings:
+        print("observe: %d replies, %.3f s median, %.3f s longest" %
+              (len(timings), sorted(timings)[len(timings) // 2], max(timings)))
+    print(f"{len(passed)} passed, {len(failed)} failed")
+    return 0 if not failed else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

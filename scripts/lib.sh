@@ -8,6 +8,14 @@ DASHBRIDGE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libicu-dev liburiparser-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libatspi2.0-dev libglib2.0-dev
+)
+
+# What the end-to-end session of the Linux bridge runs on: a virtual display, D-Bus and the
+# accessibility bus, Chromium, the certificate tool and the test driver's Python bindings.
+DASHBRIDGE_E2E_PACKAGES=(
+  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium openssl
+  python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
 )
 
 # Prints a stage heading.

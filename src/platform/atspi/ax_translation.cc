@@ -31,6 +31,8 @@ constexpr RoleName kRoleNames[] = {
     {ATSPI_ROLE_RADIO_BUTTON, "AXRadioButton"},
     {ATSPI_ROLE_IMAGE, "AXImage"},
     {ATSPI_ROLE_LIST, "AXList"},
+    {ATSPI_ROLE_MENU, "AXMenu"},
+    {ATSPI_ROLE_MENU_ITEM, "AXMenuItem"},
 };
 
 // Roles that hold typed text; with the editable state they decide the text-field roles.

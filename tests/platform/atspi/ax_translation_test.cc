@@ -58,6 +58,8 @@ TEST(AxRoleTest, TranslatesRolesByRoleAndStatesAlone) {
       {"spin button", ATSPI_ROLE_SPIN_BUTTON, kShown, "AXTextField"},
       {"frame", ATSPI_ROLE_FRAME, kShown | states({ATSPI_STATE_ACTIVE}), "AXWindow"},
       {"application", ATSPI_ROLE_APPLICATION, kShown, "AXApplication"},
+      {"a select's menu", ATSPI_ROLE_MENU, kShown, "AXMenu"},
+      {"a select's option", ATSPI_ROLE_MENU_ITEM, kShown, "AXMenuItem"},
       {"landmark", ATSPI_ROLE_LANDMARK, kShown, "AXGroup"},
       {"panel", ATSPI_ROLE_PANEL, kShown, "AXGroup"},
       {"section header", ATSPI_ROLE_HEADER, kShown, "AXGroup"},

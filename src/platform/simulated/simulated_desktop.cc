@@ -9,6 +9,7 @@ namespace {
 // The result codes the simulated accessibility interface answers with.
 constexpr int kInvalidElement = -25202;
 constexpr int kAttributeUnsupported = -25205;
+constexpr int kCannotComplete = -25204;
 
 struct SimulatedElementHandle : ElementHandle {
   explicit SimulatedElementHandle(SimulatedDesktop::ElementId id) : id(id) {}
@@ -42,6 +43,11 @@ void SimulatedDesktop::fail(ElementId id, std::string_view attribute, int result
 
 void SimulatedDesktop::setChildren(ElementId id, std::vector<ElementId> children) {
   set(id, "AXChildren", ElementList{std::move(children)});
+}
+
+void SimulatedDesktop::failReadsAtRandom(double rate, uint32_t seed) {
+  randomFailureRate_ = rate;
+  randomFailures_.seed(seed);
 }
 
 void SimulatedDesktop::addApplication(int processIdentifier, ElementId root) {
@@ -129,6 +135,11 @@ AttributeRead SimulatedDesktop::copyAttributeValue(const Element& element,
   if (recordCalls) log("copy", known ? elements_[*id].name : "?", std::string(attribute));
   if (!known) return AttributeRead{kInvalidElement, std::monostate{}};
   if (beforeRead) beforeRead(*id, attribute);
+  // The generator's raw output against the rate, not a standard distribution, so a seed
+  // gives the same failures with every standard library.
+  if (randomFailureRate_ > 0 && randomFailures_() < randomFailureRate_ * 4294967296.0) {
+    return AttributeRead{kCannotComplete, std::monostate{}};
+  }
   const SimulatedElement& e = elements_[*id];
   if (e.showsPage) {
     auto page = pages.find(currentPage);

@@ -1,9 +1,11 @@
 #ifndef DASHBRIDGE_PLATFORM_SIMULATED_SIMULATED_DESKTOP_H_
 #define DASHBRIDGE_PLATFORM_SIMULATED_SIMULATED_DESKTOP_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -97,6 +99,12 @@ class SimulatedDesktop : public AccessibilityServices,
   void setChildren(ElementId id, std::vector<ElementId> children);
   /// Makes `root` the application element of the process `processIdentifier`.
   void addApplication(int processIdentifier, ElementId root);
+  /// From now on every attribute read fails (result -25204, no value) with probability
+  /// `rate`, drawn from a generator seeded with `seed`, so a run can be repeated exactly.
+  /// A rate of 0 turns the failures off again.
+  void failReadsAtRandom(double rate, uint32_t seed);
+  /// How many elements there are; their ids are 0 to elementCount() - 1.
+  int elementCount() const { return static_cast<int>(elements_.size()); }
   /// The id of the element whose call-log name is `name` (a world file's id), or none.
   std::optional<ElementId> idNamed(std::string_view name) const;
   /// The id of the element a handle denotes, or none for a handle of another backend.
@@ -139,6 +147,8 @@ class SimulatedDesktop : public AccessibilityServices,
   std::vector<SimulatedElement> elements_;
   std::map<int, ElementId> applications_;
   std::vector<Call> calls_;
+  double randomFailureRate_ = 0;
+  std::mt19937 randomFailures_;
 };
 
 }  // namespace dashbridge

@@ -1,0 +1,59 @@
+// The command loop over any byte stream, on the built-in sample desktop: every command
+// line gets exactly one reply, and every reply is a valid line of the wire form.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_loop.h"
+#include "fuzz_check.h"
+#include "platform/simulated/world_file.h"
+#include "support/wire_reply.h"
+
+using namespace dashbridge;
+
+namespace {
+
+// The action of a line written exactly as {"action":"<name>"}, or "" for any other line,
+// whose success result is then not tied to one action.
+std::string plainAction(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const char* name : {"open", "observe", "websites", "collaborations", "next-page"}) {
+    if (line == std::string("{\"action\":\"") + name + "\"}") return name;
+  }
+  return "";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  // Loading the world once and copying it keeps an input fast; a press changes the copy.
+  static const std::unique_ptr<SimulatedDesktop> sample = [] {
+    std::unique_ptr<SimulatedDesktop> loaded = loadBuiltInSample();
+    loaded->recordCalls = false;
+    return loaded;
+  }();
+  SimulatedDesktop desktop = *sample;
+  Platform platform = desktop.platform();
+  std::istringstream in(input);
+  std::ostringstream out;
+  runBridge(in, out, platform);
+
+  // The sample desktop's results are all UTF-8, so no reply may be left out.
+  std::vector<std::string> replies = replyLines(out.str());
+  FUZZ_CHECK(replies.size() == commandCount(input),
+             std::to_string(replies.size()) + " replies to " +
+                 std::to_string(commandCount(input)) + " commands");
+  std::istringstream lines(input);
+  std::string line;
+  for (const std::string& reply : replies) {
+    std::getline(lines, line);
+    std::string fault = wireReplyFault(reply, plainAction(line));
+    FUZZ_CHECK(fault.empty(), fault + " in " + reply);
+  }
+  return 0;
+}

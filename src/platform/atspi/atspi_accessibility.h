@@ -20,8 +20,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   bool isProcessTrusted() override;
   /// Turns the session's accessibility switch on: the one-time step a user takes.
   void promptForTrust() override;
-  /// The application registered on the accessibility bus by that process; an element that
-  /// reads as nothing when there is none.
+  /// The application registered on the accessibility bus by that process; null, which
+  /// reads as nothing, when there is none.
   Element createApplication(int processIdentifier) override;
   /// Sets the time-out of every AT-SPI call, for all applications alike.
   void setMessagingTimeout(const Element& application, double seconds) override;

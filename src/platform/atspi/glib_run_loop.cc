@@ -6,7 +6,6 @@ namespace dashbridge {
 
 void GlibRunLoop::runFor(double seconds) {
   GMainContext* context = g_main_context_default();
-  gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
   bool done = false;
   GSource* timer = g_timeout_source_new(static_cast<guint>(seconds * 1000));
   g_source_set_callback(
@@ -17,10 +16,7 @@ void GlibRunLoop::runFor(double seconds) {
       },
       &done, nullptr);
   g_source_attach(timer, context);
-  while (!done && g_get_monotonic_time() < end + G_USEC_PER_SEC) {
-    g_main_context_iteration(context, TRUE);
-  }
-  g_source_destroy(timer);
+  while (!done) g_main_context_iteration(context, TRUE);
   g_source_unref(timer);
   accessibility_.forgetReads();
 }

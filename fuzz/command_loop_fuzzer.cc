@@ -15,20 +15,6 @@
 
 using namespace dashbridge;
 
-namespace {
-
-// The action of a line written exactly as {"action":"<name>"}, or "" for any other line,
-// whose success result is then not tied to one action.
-std::string plainAction(std::string line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  for (const char* name : {"open", "observe", "websites", "collaborations", "next-page"}) {
-    if (line == std::string("{\"action\":\"") + name + "\"}") return name;
-  }
-  return "";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   // Loading the world once and copying it keeps an input fast; a press changes the copy.

@@ -42,6 +42,16 @@ inline std::vector<std::string> replyLines(std::string_view output) {
   return lines;
 }
 
+/// The action of a command line written exactly {"action":"<name>"} (a carriage return
+/// at its end allowed), or "" for any other line.
+inline std::string plainAction(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const char* name : {"open", "observe", "websites", "collaborations", "next-page"}) {
+    if (line == std::string("{\"action\":\"") + name + "\"}") return name;
+  }
+  return "";
+}
+
 namespace wire_reply_detail {
 
 using Json = nlohmann::json;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace dashbridge {
 namespace {
 
@@ -113,6 +117,33 @@ TEST(SimulatedDesktopTest, BeforeReadCanChangeTheWorldInTheMiddleOfACommand) {
   };
   EXPECT_EQ(desktop.copyAttributeValue(desktop.handle(e), "AXTitle").value,
             AttributeValue(std::string("after")));
+}
+
+TEST(SimulatedDesktopTest, FailsReadsAtRandomAtTheRateAndRepeatsForASeed) {
+  SimulatedDesktop desktop;
+  ElementId e = desktop.addElement("e");
+  desktop.set(e, "AXTitle", std::string("t"));
+  auto failures = [&](double rate, uint32_t seed) {
+    desktop.failReadsAtRandom(rate, seed);
+    std::vector<bool> failed;
+    for (int i = 0; i < 1000; ++i) {
+      AttributeRead read = desktop.copyAttributeValue(desktop.handle(e), "AXTitle");
+      failed.push_back(read.result != 0);
+      if (read.result != 0) EXPECT_EQ(read.value, AttributeValue(std::monostate{}));
+    }
+    return failed;
+  };
+  auto count = [](const std::vector<bool>& failed) {
+    return std::count(failed.begin(), failed.end(), true);
+  };
+  EXPECT_EQ(count(failures(0, 1)), 0);
+  EXPECT_EQ(count(failures(1, 1)), 1000);
+  std::vector<bool> tenth = failures(0.1, 7);
+  EXPECT_GT(count(tenth), 60);
+  EXPECT_LT(count(tenth), 140);
+  EXPECT_EQ(failures(0.1, 7), tenth) << "the same seed fails the same reads";
+  EXPECT_NE(failures(0.1, 8), tenth);
+  EXPECT_EQ(desktop.count("copy", "e", "AXTitle"), 5000) << "a failed read is still logged";
 }
 
 }  // namespace

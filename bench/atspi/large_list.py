@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""large_list.py SITE OUTPUT: writes the sample site's own list with 300 websites as cards.
+
+The page is made from the sample site's own parts (SITE/make_pages.py), so it has the
+shape of the site's other list pages, only longer.
+"""
+import importlib.util
+import pathlib
+import sys
+
+COUNT = 300
+WORDS = ["studio-nord", "alpine-bakery", "harbor-lights", "quiet-pages", "blue-fern",
+         "orchard-supply", "copper-kettle", "north-trail"]
+ENDINGS = [".com", ".de", ".org", ".net", ".co.uk"]
+KINDS = ["WordPress", "Website Builder", "Static site", "WooCommerce"]
+CENTERS = ["Frankfurt", "Amsterdam", "London", "Boston"]
+
+
+def main():
+    site, output = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    spec = importlib.util.spec_from_file_location("make_pages", site / "make_pages.py")
+    pages = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(pages)
+    sites = [(f"{WORDS[i % len(WORDS)]}-{i}{ENDINGS[i % len(ENDINGS)]}", KINDS[i % len(KINDS)],
+              CENTERS[i % len(CENTERS)]) for i in range(COUNT)]
+    output.write_text(pages.list_page(pages.LIST, True, pages.toolbar() + pages.cards(sites)),
+                      encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

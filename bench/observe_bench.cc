@@ -7,6 +7,7 @@
 //   dashbridge_bench --peak-memory=cards   peak memory of one 6000-node observe (or =table)
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -223,6 +224,8 @@ void floorBenchmark(benchmark::State& state, Subject* s) {
 // iteration for the summary.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
+  KeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

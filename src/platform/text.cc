@@ -92,6 +92,15 @@ std::string trimReaderWhiteSpace(std::string_view text) {
 std::string trimNameWhiteSpace(std::string_view text) { return trim(text, isNameWhiteSpace); }
 
 std::string lowercase(std::string_view text) {
+  // The full lower-case mapping of ASCII text is the plain one of its 26 capitals, and
+  // most page texts are ASCII, so the case map is needed only beyond it.
+  if (isAscii(text)) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+  }
   static UCaseMap* caseMap = [] {
     UErrorCode status = U_ZERO_ERROR;
     return ucasemap_open("", 0, &status);

@@ -94,8 +94,10 @@ Node::Node(AccessibilityServices& services, Element element, int& count, int dep
   std::string title = text(services, element_, "AXTitle");
   std::string description = text(services, element_, "AXDescription");
   std::string value = role_ == "AXStaticText" ? text(services, element_, "AXValue") : "";
-  const std::string& label = !title.empty() ? title : !value.empty() ? value : description;
-  label_ = graphemePrefix(label, kMaxLabelCharacters);
+  std::string& label = !title.empty() ? title : !value.empty() ? value : description;
+  // A label of no more bytes than the bound has no more characters either: kept as read.
+  label_ = label.size() <= kMaxLabelCharacters ? std::move(label)
+                                               : graphemePrefix(label, kMaxLabelCharacters);
 
   std::vector<Element> kept = dashbridge::children(services, element_);
   if (role_ == "AXTable") kept = tableRows(services, std::move(kept));

@@ -334,14 +334,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BrowserBridge bridge(platform);
   std::istringstream commandStream(commands);
   std::ostringstream replyStream;
+  std::vector<int> presses;  // per command
   runCommands(commandStream, replyStream, [&](std::string_view action) {
     size_t firstCall = desktop.calls().size();
+    auto afterCommand = [&] {
+      checkBounds(desktop, firstCall, windowDepth, pageDepth);
+      presses.push_back(static_cast<int>(
+          std::count_if(desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall),
+                        desktop.calls().end(),
+                        [](const SimulatedDesktop::Call& call) { return call.operation == "press"; })));
+    };
     try {
       ResultDictionary result = action == "open" ? bridge.open() : bridge.observe(action);
-      checkBounds(desktop, firstCall, windowDepth, pageDepth);
+      afterCommand();
       return result;
     } catch (...) {
-      checkBounds(desktop, firstCall, windowDepth, pageDepth);
+      afterCommand();
       throw;
     }
   });
@@ -353,6 +361,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < replies.size(); ++i) {
     std::string fault = wireReplyFault(replies[i], actions[i]);
     FUZZ_CHECK(fault.empty(), fault + " in " + replies[i] + " to " + actions[i]);
+    // One press for a reply that says so; none for a refusal, save a refused press.
+    bool clicked = replies[i] == R"({"ok":true,"result":{"clicked":true}})";
+    bool refusedPress = presses[i] == 1 && replies[i] == R"({"ok":false,"reason":"action"})";
+    FUZZ_CHECK(clicked ? presses[i] == 1 : presses[i] == 0 || refusedPress,
+               std::to_string(presses[i]) + " presses for " + replies[i]);
+    // Reading the page changes nothing, so a second "observe" before any press, on a page
+    // read without random failures, sees what the first saw.
+    if (i > 0 && actions[i] == "observe" && actions[i - 1] == "observe" && !world.randomFailures) {
+      FUZZ_CHECK(replies[i] == replies[i - 1], replies[i - 1] + " then " + replies[i]);
+    }
   }
   if (!world.randomFailures) {
     std::vector<std::string> violations = privacyViolations(desktop);

@@ -181,8 +181,12 @@ def accessibility_switch():
 
 
 def browser_pid():
-    with open(os.path.join(WORK, "browser.pid")) as file:
-        return int(file.read())
+    """The running browser's process id, or None while its launcher has not written it."""
+    try:
+        with open(os.path.join(WORK, "browser.pid")) as file:
+            return int(file.read())
+    except (OSError, ValueError):
+        return None
 
 
 def second_launch(*arguments):
@@ -291,7 +295,7 @@ def main():
         Gio.DesktopAppInfo.new_from_filename(ENTRY).launch_uris_as_manager_with_fds(
             [DASHBOARD + "/websites/list"], None, gi.repository.GLib.SpawnFlags.SEARCH_PATH,
             None, None, None, None, quiet.fileno(), quiet.fileno(), quiet.fileno())
-    wait_until("the browser runs again", lambda: browser_pid() != first)
+    wait_until("the browser runs again", lambda: browser_pid() not in (None, first))
     if wait_for_page(DASHBOARD + "/websites/list", "push button", "Chat with us") or \
             wait_for_page(LOGIN + "/", "push button", "Sign in"):
         bridge.expect("a restarted browser", "observe", refusal("browserChanged"))

@@ -15,6 +15,24 @@
 
 using namespace dashbridge;
 
+namespace {
+
+// Standard output as the loop sees it: counts the flushes, and checks that each one
+// comes right after a whole reply.
+class ReplyBuffer : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    FUZZ_CHECK(pptr() > pbase() && pptr()[-1] == '\n', "a flush in the middle of a reply");
+    return 0;
+  }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   // Loading the world once and copying it keeps an input fast; a press changes the copy.
@@ -26,11 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SimulatedDesktop desktop = *sample;
   Platform platform = desktop.platform();
   std::istringstream in(input);
-  std::ostringstream out;
+  ReplyBuffer buffer;
+  std::ostream out(&buffer);
   runBridge(in, out, platform);
 
   // The sample desktop's results are all UTF-8, so no reply may be left out.
-  std::vector<std::string> replies = replyLines(out.str());
+  std::vector<std::string> replies = replyLines(buffer.str());
+  FUZZ_CHECK(buffer.flushes == static_cast<int>(replies.size()),
+             std::to_string(buffer.flushes) + " flushes for " + std::to_string(replies.size()) +
+                 " replies");
   FUZZ_CHECK(replies.size() == commandCount(input),
              std::to_string(replies.size()) + " replies to " +
                  std::to_string(commandCount(input)) + " commands");

@@ -101,6 +101,7 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
 void AtspiAccessibilityServices::setMessagingTimeout(const Element&, double seconds) {
   int milliseconds = static_cast<int>(seconds * 1000);
   atspi_set_timeout(milliseconds, milliseconds);
+  timeoutMilliseconds_ = milliseconds;
 }
 
 const AtspiElementHandle::Facts* AtspiAccessibilityServices::facts(
@@ -124,6 +125,16 @@ const AtspiElementHandle::Facts* AtspiAccessibilityServices::facts(
     }
   }
   return read.readable ? &read.facts : nullptr;
+}
+
+const AccessibleProperties* AtspiAccessibilityServices::properties(
+    const AtspiElementHandle& element) {
+  AtspiElementHandle::PropertiesRead& read = element.propertiesRead();
+  if (read.command != command_) {
+    read.command = command_;
+    read.properties = readAccessibleProperties(element.get(), timeoutMilliseconds_);
+  }
+  return read.properties ? &*read.properties : nullptr;
 }
 
 Element AtspiAccessibilityServices::activeFrame(const AtspiElementHandle& application) {
@@ -183,8 +194,16 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
   // Nothing else of a text field is read: not its name, not its text, not its children.
   if (isTextEntry(known->axRole)) return failed(kUnsupported);
 
-  if (attribute == "AXTitle") return textRead(atspi_accessible_get_name(accessible, error.out()));
+  // Every round trip counts on a page of thousands of nodes: the name, description,
+  // attributes and child count come in one call, the first time one of them is asked for.
+  if (attribute == "AXTitle") {
+    if (const AccessibleProperties* batch = properties(*handle)) return AttributeRead{0, batch->name};
+    return textRead(atspi_accessible_get_name(accessible, error.out()));
+  }
   if (attribute == "AXDescription") {
+    if (const AccessibleProperties* batch = properties(*handle)) {
+      return AttributeRead{0, batch->description};
+    }
     return textRead(atspi_accessible_get_description(accessible, error.out()));
   }
   if (attribute == "AXValue") {
@@ -194,17 +213,23 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
   if (attribute == "AXSubrole") {
     std::string_view subrole = axSubrole(known->role, "");
     if (subrole.empty()) {
-      GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
-      if (attributes == nullptr) return failed();
-      auto* xmlRoles = static_cast<const char*>(g_hash_table_lookup(attributes, "xml-roles"));
-      subrole = axSubrole(known->role, xmlRoles != nullptr ? xmlRoles : "");
-      g_hash_table_unref(attributes);
+      if (const AccessibleProperties* batch = properties(*handle)) {
+        subrole = axSubrole(known->role, batch->xmlRoles);
+      } else {
+        GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
+        if (attributes == nullptr) return failed();
+        auto* xmlRoles = static_cast<const char*>(g_hash_table_lookup(attributes, "xml-roles"));
+        subrole = axSubrole(known->role, xmlRoles != nullptr ? xmlRoles : "");
+        g_hash_table_unref(attributes);
+      }
     }
     if (subrole.empty()) return failed(kUnsupported);
     return AttributeRead{0, std::string(subrole)};
   }
   if (attribute == "AXChildren") {
-    gint count = atspi_accessible_get_child_count(accessible, error.out());
+    const AccessibleProperties* batch = properties(*handle);
+    gint count = batch != nullptr ? batch->childCount
+                                  : atspi_accessible_get_child_count(accessible, error.out());
     if (error.failed()) return failed();
     std::vector<Element> children;
     children.reserve(count > 0 ? count : 0);

@@ -42,10 +42,14 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   bool connect();
   /// The element's role and states; null when they cannot be read.
   const AtspiElementHandle::Facts* facts(const AtspiElementHandle& element);
+  /// The element's name, description, "xml-roles" and child count in one call; null when
+  /// the call fails, and the single calls then serve.
+  const AccessibleProperties* properties(const AtspiElementHandle& element);
   /// The child of `application` whose frame is active, or null.
   Element activeFrame(const AtspiElementHandle& application);
 
   bool connected_ = false;
+  int timeoutMilliseconds_ = -1;  // the bus's default until a time-out is set
   std::uint64_t command_ = 1;
 };
 

@@ -4,8 +4,10 @@
 #include <atspi/atspi.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "platform/atspi/accessible_properties.h"
 #include "platform/atspi/ax_translation.h"
 #include "platform/element.h"
 
@@ -47,9 +49,18 @@ class AtspiElementHandle : public ElementHandle {
   };
   FactsRead& factsRead() const { return factsRead_; }
 
+  /// The element's name, description, "xml-roles" and child count, read together once
+  /// per command when the first of them is asked for.
+  struct PropertiesRead {
+    std::uint64_t command = 0;  // 0: not read yet
+    std::optional<AccessibleProperties> properties;
+  };
+  PropertiesRead& propertiesRead() const { return propertiesRead_; }
+
  private:
   AtspiAccessible* accessible_;
   mutable FactsRead factsRead_;
+  mutable PropertiesRead propertiesRead_;
 };
 
 }  // namespace dashbridge

@@ -1,0 +1,117 @@
+#include "platform/atspi/accessible_properties.h"
+
+#include <dbus/dbus.h>
+
+#include <cstring>
+
+namespace dashbridge {
+namespace {
+
+constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
+
+// The text inside a variant of type "s", or none.
+std::optional<std::string> textIn(DBusMessageIter& variant) {
+  if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_STRING) return std::nullopt;
+  const char* text = nullptr;
+  dbus_message_iter_get_basic(&variant, &text);
+  return std::string(text != nullptr ? text : "");
+}
+
+// The "xml-roles" entry of an attribute dictionary "a{ss}"; empty when absent; none for
+// another type.
+std::optional<std::string> xmlRolesIn(DBusMessageIter& variant) {
+  if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY) return std::nullopt;
+  DBusMessageIter entries;
+  dbus_message_iter_recurse(&variant, &entries);
+  std::string roles;
+  while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+    DBusMessageIter entry;
+    dbus_message_iter_recurse(&entries, &entry);
+    const char* key = nullptr;
+    const char* value = nullptr;
+    if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) return std::nullopt;
+    dbus_message_iter_get_basic(&entry, &key);
+    if (!dbus_message_iter_next(&entry) ||
+        dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING) {
+      return std::nullopt;
+    }
+    dbus_message_iter_get_basic(&entry, &value);
+    if (key != nullptr && value != nullptr && std::strcmp(key, "xml-roles") == 0) roles = value;
+    dbus_message_iter_next(&entries);
+  }
+  return roles;
+}
+
+std::optional<AccessibleProperties> propertiesIn(DBusMessage* reply) {
+  DBusMessageIter iter;
+  if (!dbus_message_iter_init(reply, &iter) ||
+      dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
+    return std::nullopt;
+  }
+  DBusMessageIter entries;
+  dbus_message_iter_recurse(&iter, &entries);
+  std::optional<std::string> name, description, xmlRoles;
+  std::optional<int> childCount;
+  while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+    DBusMessageIter entry;
+    DBusMessageIter variant;
+    dbus_message_iter_recurse(&entries, &entry);
+    const char* key = nullptr;
+    if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+      dbus_message_iter_get_basic(&entry, &key);
+    }
+    if (key != nullptr && dbus_message_iter_next(&entry) &&
+        dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_VARIANT) {
+      dbus_message_iter_recurse(&entry, &variant);
+      if (std::strcmp(key, "Name") == 0) {
+        name = textIn(variant);
+      } else if (std::strcmp(key, "Description") == 0) {
+        description = textIn(variant);
+      } else if (std::strcmp(key, "Attributes") == 0) {
+        xmlRoles = xmlRolesIn(variant);
+      } else if (std::strcmp(key, "ChildCount") == 0 &&
+                 dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_INT32) {
+        dbus_int32_t count = 0;
+        dbus_message_iter_get_basic(&variant, &count);
+        childCount = count;
+      }
+    }
+    dbus_message_iter_next(&entries);
+  }
+  if (!name || !description || !xmlRoles || !childCount || *childCount < 0) return std::nullopt;
+  return AccessibleProperties{std::move(*name), std::move(*description), std::move(*xmlRoles),
+                              *childCount};
+}
+
+}  // namespace
+
+std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* accessible,
+                                                             int timeoutMilliseconds) {
+  const AtspiObject& object = accessible->parent;
+  if (object.app == nullptr || object.app->bus == nullptr || object.app->bus_name == nullptr ||
+      object.path == nullptr) {
+    return std::nullopt;
+  }
+  DBusConnection* bus = object.app->bus;
+  DBusMessage* call = dbus_message_new_method_call(object.app->bus_name, object.path,
+                                                   DBUS_INTERFACE_PROPERTIES, "GetAll");
+  if (call == nullptr) return std::nullopt;
+  const char* interface = kAccessibleInterface;
+  std::optional<AccessibleProperties> properties;
+  if (dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID)) {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(
+        bus, call, timeoutMilliseconds < 0 ? DBUS_TIMEOUT_USE_DEFAULT : timeoutMilliseconds,
+        &error);
+    if (reply != nullptr) {
+      properties = propertiesIn(reply);
+      dbus_message_unref(reply);
+    }
+    dbus_error_free(&error);
+  }
+  dbus_message_unref(call);
+  return properties;
+}
+
+}  // namespace dashbridge

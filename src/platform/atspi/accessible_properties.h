@@ -1,0 +1,28 @@
+#ifndef DASHBRIDGE_PLATFORM_ATSPI_ACCESSIBLE_PROPERTIES_H_
+#define DASHBRIDGE_PLATFORM_ATSPI_ACCESSIBLE_PROPERTIES_H_
+
+#include <atspi/atspi.h>
+
+#include <optional>
+#include <string>
+
+namespace dashbridge {
+
+/// The properties of an element's org.a11y.atspi.Accessible interface that the bridge
+/// reads, which one Properties.GetAll call returns together instead of one call each.
+struct AccessibleProperties {
+  std::string name;
+  std::string description;
+  std::string xmlRoles;  // the "xml-roles" entry of its attributes; empty when it has none
+  int childCount = 0;
+};
+
+/// Reads them from `accessible` over the connection libatspi uses for its application
+/// (a direct one where the application offers it), waiting at most `timeoutMilliseconds`
+/// (negative: the bus's default). None when the call fails or the reply lacks one of them.
+std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* accessible,
+                                                             int timeoutMilliseconds);
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_PLATFORM_ATSPI_ACCESSIBLE_PROPERTIES_H_

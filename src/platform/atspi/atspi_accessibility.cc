@@ -197,7 +197,9 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
   // Every round trip counts on a page of thousands of nodes: the name, description,
   // attributes and child count come in one call, the first time one of them is asked for.
   if (attribute == "AXTitle") {
-    if (const AccessibleProperties* batch = properties(*handle)) return AttributeRead{0, batch->name};
+    if (const AccessibleProperties* batch = properties(*handle)) {
+      return AttributeRead{0, batch->name};
+    }
     return textRead(atspi_accessible_get_name(accessible, error.out()));
   }
   if (attribute == "AXDescription") {

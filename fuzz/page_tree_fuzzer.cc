@@ -216,6 +216,7 @@ struct World {
   std::vector<ElementId> windowTops;  // the window, whose search starts at depth 0
   std::vector<ElementId> pageTops;
   bool randomFailures = false;
+  int pageTurnsAtRead = 0;  // the browser shows the other page from this read on; 0: never
 };
 
 World buildWorld(FuzzedDataProvider& in, SimulatedDesktop& desktop) {
@@ -277,6 +278,10 @@ World buildWorld(FuzzedDataProvider& in, SimulatedDesktop& desktop) {
     desktop.failReadsAtRandom(in.ConsumeIntegralInRange<int>(1, 50) / 100.0,
                               in.ConsumeIntegral<uint32_t>());
   }
+  // The page may change while the bridge reads it, as a page that is still loading does.
+  if (in.ConsumeIntegralInRange<int>(0, 7) == 7) {
+    world.pageTurnsAtRead = in.ConsumeIntegralInRange<int>(1, 2000);
+  }
   return world;
 }
 
@@ -330,6 +335,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string commands;
   for (const std::string& action : actions) commands += "{\"action\":\"" + action + "\"}\n";
 
+  int reads = 0;
+  if (world.pageTurnsAtRead > 0) {
+    desktop.beforeRead = [&](ElementId, std::string_view) {
+      if (++reads == world.pageTurnsAtRead) desktop.currentPage = "other";
+    };
+  }
   Platform platform = desktop.platform();
   BrowserBridge bridge(platform);
   std::istringstream commandStream(commands);
@@ -367,8 +378,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(clicked ? presses[i] == 1 : presses[i] == 0 || refusedPress,
                std::to_string(presses[i]) + " presses for " + replies[i]);
     // Reading the page changes nothing, so a second "observe" before any press, on a page
-    // read without random failures, sees what the first saw.
-    if (i > 0 && actions[i] == "observe" && actions[i - 1] == "observe" && !world.randomFailures) {
+    // that stays put and is read without random failures, sees what the first saw.
+    if (i > 0 && actions[i] == "observe" && actions[i - 1] == "observe" &&
+        !world.randomFailures && world.pageTurnsAtRead == 0) {
       FUZZ_CHECK(replies[i] == replies[i - 1], replies[i - 1] + " then " + replies[i]);
     }
   }

@@ -183,6 +183,7 @@ def seed(world, page, actions):
     c.pick(PAGE_URLS, "https://dashboard.example.com/websites/collaborations")
     c.in_range(0, 255, 1)  # the other page shows the same elements
     c.in_range(0, 7, 0)  # no random failures
+    c.in_range(0, 7, 0)  # the page stays put
     c.in_range(1, 6, len(actions))
     for action in actions:
         c.pick(ACTIONS, action)

@@ -5,57 +5,60 @@
 namespace dashbridge {
 namespace {
 
-AttributeValue copied(AccessibilityServices& services, const Element& element,
-                      std::string_view attribute) {
-  AttributeRead read = services.copyAttributeValue(element, attribute);
-  if (read.result != 0) return std::monostate{};
-  return std::move(read.value);
+// The value of `read` when the copy succeeded and holds a T; null otherwise. The readers
+// look into the copy in place: a page costs tens of thousands of reads, and moving each
+// value out first would cost a copy of the value's variant per read.
+template <typename T>
+T* successful(AttributeRead& read) {
+  return read.result == 0 ? std::get_if<T>(&read.value) : nullptr;
 }
 
 }  // namespace
 
 AttributeValue value(AccessibilityServices& services, const Element& element,
                      std::string_view attribute) {
-  return copied(services, element, attribute);
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  if (read.result != 0) return std::monostate{};
+  return std::move(read.value);
 }
 
 std::string text(AccessibilityServices& services, const Element& element,
                  std::string_view attribute) {
-  AttributeValue v = copied(services, element, attribute);
-  if (auto* s = std::get_if<std::string>(&v)) return trimReaderWhiteSpace(*s);
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  if (auto* s = successful<std::string>(read)) return trimReaderWhiteSpace(*s);
   return {};
 }
 
 std::vector<Element> children(AccessibilityServices& services, const Element& element) {
-  AttributeValue v = copied(services, element, "AXChildren");
-  if (auto* list = std::get_if<std::vector<Element>>(&v)) return std::move(*list);
+  AttributeRead read = services.copyAttributeValue(element, "AXChildren");
+  if (auto* list = successful<std::vector<Element>>(read)) return std::move(*list);
   return {};
 }
 
 Element element(AccessibilityServices& services, const Element& element,
                 std::string_view attribute) {
-  AttributeValue v = copied(services, element, attribute);
-  if (auto* e = std::get_if<Element>(&v)) return std::move(*e);
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  if (auto* e = successful<Element>(read)) return std::move(*e);
   return nullptr;
 }
 
 std::optional<Url> url(AccessibilityServices& services, const Element& element) {
-  AttributeValue v = copied(services, element, "AXURL");
-  if (auto* u = std::get_if<Url>(&v)) return std::move(*u);
+  AttributeRead read = services.copyAttributeValue(element, "AXURL");
+  if (auto* u = successful<Url>(read)) return std::move(*u);
   return Url::parse(text(services, element, "AXURL"));
 }
 
 std::optional<bool> boolean(AccessibilityServices& services, const Element& element,
                             std::string_view attribute) {
-  AttributeValue v = copied(services, element, attribute);
-  if (auto* b = std::get_if<bool>(&v)) return *b;
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  if (auto* b = successful<bool>(read)) return *b;
   return std::nullopt;
 }
 
 bool readsOne(AccessibilityServices& services, const Element& element,
               std::string_view attribute) {
-  AttributeValue v = copied(services, element, attribute);
-  auto* number = std::get_if<double>(&v);
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  auto* number = successful<double>(read);
   return number != nullptr && *number == 1;
 }
 

@@ -13,14 +13,16 @@ namespace dashbridge {
 namespace {
 
 bool isReaderWhiteSpace(UChar32 c) {
-  if ((c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
+  if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == ' ') return true;
+  if (c < 0x80) return false;
   int8_t type = u_charType(c);
   return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
          type == U_PARAGRAPH_SEPARATOR;
 }
 
 bool isNameWhiteSpace(UChar32 c) {
-  return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR;
+  if (c < 0x80) return c == 0x09 || c == ' ';
+  return u_charType(c) == U_SPACE_SEPARATOR;
 }
 
 template <typename Predicate>
@@ -122,21 +124,26 @@ std::string lowercase(std::string_view text) {
 }
 
 std::string normalizeName(std::string_view text) {
-  std::string lowered = lowercase(text);
   std::string out;
-  std::string_view whole(lowered);
   // In ASCII text every white-space character is a user-perceived character of its own
-  // (CR LF is one, and both are white space), so no grapheme iteration is needed.
-  if (isAscii(whole)) {
-    size_t start = 0;
-    for (size_t i = 0; i <= whole.size(); ++i) {
-      if (i == whole.size() || isAsciiWhiteSpace(whole[i])) {
-        appendPiece(out, whole.substr(start, i - start));
-        start = i + 1;
+  // (CR LF is one, and both are white space), so no grapheme iteration is needed, and
+  // lower-casing and folding are one pass over the text.
+  if (isAscii(text)) {
+    out.reserve(text.size());
+    bool gap = false;
+    for (char c : text) {
+      if (isAsciiWhiteSpace(c)) {
+        gap = !out.empty();
+        continue;
       }
+      if (gap) out += ' ';
+      gap = false;
+      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return out;
   }
+  std::string lowered = lowercase(text);
+  std::string_view whole(lowered);
   UText utext = UTEXT_INITIALIZER;
   icu::BreakIterator& iterator = graphemes(whole, utext);
   size_t pieceStart = 0;

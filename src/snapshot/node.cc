@@ -83,6 +83,8 @@ Node::Node(AccessibilityServices& services, Element element, int& count, int dep
   if (count > kMaxNodes || depth > kMaxDepth) throw BridgeError::limit;
 
   role_ = text(services, element_, "AXRole");
+  isControl_ = role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" ||
+               role_ == "AXTab";
   enabled_ = boolean(services, element_, "AXEnabled").value_or(true);
   selected_ = boolean(services, element_, "AXSelected").value_or(false) ||
               (role_ == "AXRadioButton" && readsOne(services, element_, "AXValue"));
@@ -124,10 +126,6 @@ const std::string& Node::name() const {
 const std::string& Node::normalizedName() const {
   if (!normalizedName_) normalizedName_ = normalizeName(name());
   return *normalizedName_;
-}
-
-bool Node::isControl() const {
-  return role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" || role_ == "AXTab";
 }
 
 }  // namespace dashbridge

@@ -32,7 +32,7 @@ class Node {
   /// The name lower-cased, white space folded to single spaces, none at the ends.
   const std::string& normalizedName() const;
   /// True for the pressable roles: button, link, radio button, tab.
-  bool isControl() const;
+  bool isControl() const { return isControl_; }
   /// True for a control or a pop-up button.
   bool isInteractive() const { return isControl() || role_ == "AXPopUpButton"; }
 
@@ -47,6 +47,7 @@ class Node {
   std::string label_;
   bool enabled_ = true;
   bool selected_ = false;
+  bool isControl_ = false;  // from the role, once: the page rules ask for it of every node
   std::vector<std::shared_ptr<const Node>> children_;
   int preorderIndex_ = 0;
   int subtreeEnd_ = 0;

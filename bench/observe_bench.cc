@@ -221,7 +221,7 @@ void floorBenchmark(benchmark::State& state, Subject* s) {
 }
 
 // Prints as the console reporter does and keeps each benchmark's real time per
-// iteration for the summary.
+// iteration for the summary: the median of the repetitions, or the one run.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
   KeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -229,8 +229,10 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) {
+        microseconds[run.run_name.str()] = run.GetAdjustedRealTime();
       }
     }
   }
@@ -244,12 +246,13 @@ bool printSummary(const std::vector<std::unique_ptr<Subject>>& subjects,
     return found == microseconds.end() ? 0.0 : found->second;
   };
   bool met = true;
-  std::printf("\nSummary (real time per observe):\n");
+  std::printf("\nSummary (real time per observe, median of the repetitions):\n");
   std::printf("%-12s %6s %12s %12s %12s %14s\n", "page", "nodes", "observe us", "floor us",
               "observe/floor", "observe us/node");
   for (const auto& s : subjects) {
     double observe = time("observe/" + s->name());
     double floor = time("floor/" + s->name());
+    if (observe == 0 && floor == 0) continue;  // filtered out
     std::printf("%-12s %6d %12.1f %12.1f %12.2f %14.3f\n", s->name().c_str(), s->page.nodes,
                 observe, floor, floor > 0 ? observe / floor : 0, observe / s->page.nodes);
   }
@@ -263,6 +266,9 @@ bool printSummary(const std::vector<std::unique_ptr<Subject>>& subjects,
       if (s->size == 6000) large = s.get();
     }
     if (medium == nullptr || large == nullptr) continue;
+    if (time("observe/" + large->name()) == 0 || time("observe/" + medium->name()) == 0) {
+      continue;  // filtered out
+    }
     double observe = time("observe/" + large->name());
     double floor = time("floor/" + large->name());
     double ratio = floor > 0 ? observe / floor : 0;
@@ -314,6 +320,20 @@ int peakMemory(std::string_view layoutArgument) {
 
 int main(int argc, char** argv) {
   using namespace dashbridge;
+  // Five repetitions shown as mean, median and spread unless the command line asks for
+  // others: on a shared machine one run can take twice as long as the next.
+  std::vector<char*> arguments(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+  bool repetitionsGiven = false;
+  for (char* argument : arguments) {
+    repetitionsGiven |= std::string_view(argument).starts_with("--benchmark_repetitions");
+  }
+  if (!repetitionsGiven) {
+    arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly});
+  }
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     constexpr std::string_view kPeak = "--peak-memory=";

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -221,7 +222,8 @@ void floorBenchmark(benchmark::State& state, Subject* s) {
 }
 
 // Prints as the console reporter does and keeps each benchmark's real time per
-// iteration for the summary: the median of the repetitions, or the one run.
+// iteration for the summary: the fastest of the repetitions, the one least disturbed by
+// the machine's other work, or the one run.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
   KeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -230,8 +232,8 @@ class KeepingReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) {
+      bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.run_type == Run::RT_Iteration || fastest) {
         microseconds[run.run_name.str()] = run.GetAdjustedRealTime();
       }
     }
@@ -246,7 +248,7 @@ bool printSummary(const std::vector<std::unique_ptr<Subject>>& subjects,
     return found == microseconds.end() ? 0.0 : found->second;
   };
   bool met = true;
-  std::printf("\nSummary (real time per observe, median of the repetitions):\n");
+  std::printf("\nSummary (real time per observe, the fastest repetition):\n");
   std::printf("%-12s %6s %12s %12s %12s %14s\n", "page", "nodes", "observe us", "floor us",
               "observe/floor", "observe us/node");
   for (const auto& s : subjects) {
@@ -293,6 +295,10 @@ bool printSummary(const std::vector<std::unique_ptr<Subject>>& subjects,
   return met && extra == 0;
 }
 
+double fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 long maxResidentKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -320,17 +326,19 @@ int peakMemory(std::string_view layoutArgument) {
 
 int main(int argc, char** argv) {
   using namespace dashbridge;
-  // Five repetitions shown as mean, median and spread unless the command line asks for
-  // others: on a shared machine one run can take twice as long as the next.
+  // Seven repetitions, interleaved at random across the benchmarks and shown as their
+  // statistics, unless the command line asks for others: on a shared machine one run can
+  // take twice as long as the next, and a slow spell then hits observe and floor alike.
   std::vector<char*> arguments(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
+  static char repetitions[] = "--benchmark_repetitions=7";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
   bool repetitionsGiven = false;
   for (char* argument : arguments) {
     repetitionsGiven |= std::string_view(argument).starts_with("--benchmark_repetitions");
   }
   if (!repetitionsGiven) {
-    arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly});
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregatesOnly});
   }
   argc = static_cast<int>(arguments.size());
   argv = arguments.data();
@@ -352,10 +360,11 @@ int main(int argc, char** argv) {
   }
   printCallCounts(subjects);
   for (const auto& s : subjects) {
-    benchmark::RegisterBenchmark(("observe/" + s->name()).c_str(), observeBenchmark, s.get())
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("floor/" + s->name()).c_str(), floorBenchmark, s.get())
-        ->Unit(benchmark::kMicrosecond);
+    for (auto* registered :
+         {benchmark::RegisterBenchmark(("observe/" + s->name()).c_str(), observeBenchmark, s.get()),
+          benchmark::RegisterBenchmark(("floor/" + s->name()).c_str(), floorBenchmark, s.get())}) {
+      registered->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    }
   }
   KeepingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,5 @@
 #include "platform/atspi/accessible_properties.h"
 
-#include <dbus/dbus.h>
-
 #include <cstring>
 
 namespace dashbridge {
@@ -42,7 +40,9 @@ std::optional<std::string> xmlRolesIn(DBusMessageIter& variant) {
   return roles;
 }
 
-std::optional<AccessibleProperties> propertiesIn(DBusMessage* reply) {
+}  // namespace
+
+std::optional<AccessibleProperties> accessiblePropertiesIn(DBusMessage* reply) {
   DBusMessageIter iter;
   if (!dbus_message_iter_init(reply, &iter) ||
       dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
@@ -83,8 +83,6 @@ std::optional<AccessibleProperties> propertiesIn(DBusMessage* reply) {
                               *childCount};
 }
 
-}  // namespace
-
 std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* accessible,
                                                              int timeoutMilliseconds) {
   const AtspiObject& object = accessible->parent;
@@ -105,7 +103,7 @@ std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* ac
         bus, call, timeoutMilliseconds < 0 ? DBUS_TIMEOUT_USE_DEFAULT : timeoutMilliseconds,
         &error);
     if (reply != nullptr) {
-      properties = propertiesIn(reply);
+      properties = accessiblePropertiesIn(reply);
       dbus_message_unref(reply);
     }
     dbus_error_free(&error);

@@ -2,6 +2,7 @@
 #define DASHBRIDGE_PLATFORM_ATSPI_ACCESSIBLE_PROPERTIES_H_
 
 #include <atspi/atspi.h>
+#include <dbus/dbus.h>
 
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ struct AccessibleProperties {
 /// (negative: the bus's default). None when the call fails or the reply lacks one of them.
 std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* accessible,
                                                              int timeoutMilliseconds);
+
+/// The properties in a reply to Properties.GetAll ("a{sv}"); none when one of the four
+/// is missing or of another type, or the child count is negative.
+std::optional<AccessibleProperties> accessiblePropertiesIn(DBusMessage* reply);
 
 }  // namespace dashbridge
 

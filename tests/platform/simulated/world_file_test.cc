@@ -33,7 +33,7 @@ TEST(WorldFileTest, LoadsTheBuiltInSample) {
   Element webArea = desktop->handle(elementId(*desktop, "webArea"));
   std::optional<Url> page = url(*desktop, webArea);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->text(), "https://dashboard.example.com/websites/list");
+  EXPECT_EQ(page->text(), "https://dashboard.example.com/");
   EXPECT_FALSE(children(*desktop, webArea).empty());
 }
 

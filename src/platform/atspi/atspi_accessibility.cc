@@ -1,6 +1,8 @@
 #include "platform/atspi/atspi_accessibility.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,38 @@ Element handleOf(AtspiAccessible* accessible) {
 }
 
 AttributeRead failed(int result = kFailed) { return AttributeRead{result, std::monostate{}}; }
+
+// The `count` children of `accessible` in one call, through its collection interface: the
+// matches of a rule that every element meets, without descending. The application gives
+// them in child order, as the calls by index would; none when the call fails or gives
+// another number of children.
+std::optional<std::vector<Element>> childrenInOneCall(AtspiAccessible* accessible,
+                                                      gint count) {
+  static AtspiMatchRule* const everyElement = [] {
+    AtspiStateSet* noStates = atspi_state_set_new(nullptr);
+    AtspiMatchRule* rule = atspi_match_rule_new(
+        noStates, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
+        ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
+    g_object_unref(noStates);
+    return rule;
+  }();
+  GError* error = nullptr;
+  GArray* matches = atspi_collection_get_matches(ATSPI_COLLECTION(accessible), everyElement,
+                                                 ATSPI_Collection_SORT_ORDER_CANONICAL, 0,
+                                                 FALSE, &error);
+  g_clear_error(&error);
+  if (matches == nullptr) return std::nullopt;
+  std::vector<Element> children;
+  children.reserve(matches->len);
+  for (guint i = 0; i < matches->len; ++i) {
+    children.push_back(handleOf(g_array_index(matches, AtspiAccessible*, i)));
+  }
+  g_array_free(matches, TRUE);
+  bool whole = static_cast<gint>(children.size()) == count &&
+               std::all_of(children.begin(), children.end(), [](const Element& e) { return e; });
+  if (!whole) return std::nullopt;
+  return children;
+}
 
 // Takes over `text`, a string libatspi allocated: a read of it, failed when null.
 AttributeRead textRead(gchar* text) {
@@ -233,6 +267,12 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
     gint count = batch != nullptr ? batch->childCount
                                   : atspi_accessible_get_child_count(accessible, error.out());
     if (error.failed()) return failed();
+    // One call instead of one per child, where the element offers it.
+    if (count > 1) {
+      if (std::optional<std::vector<Element>> all = childrenInOneCall(accessible, count)) {
+        return AttributeRead{0, std::move(*all)};
+      }
+    }
     std::vector<Element> children;
     children.reserve(count > 0 ? count : 0);
     for (gint i = 0; i < count; ++i) {

@@ -40,14 +40,15 @@ constexpr int kWindowDepth = 29;
 constexpr int kSnapshotNodes = 6000;
 constexpr int kSnapshotReadDepth = 41;
 
-// Every role the bridge matches, one it does not know, and no role at all.
+// Every role the bridge matches (groups twice, as pages are mostly groups), one it does
+// not know, and no role at all.
 constexpr const char* kRoles[] = {
-    "AXGroup",     "AXGroup",          "AXButton",         "AXLink",
-    "AXRadioButton", "AXTab",          "AXTabButton",      "AXTabGroup",
-    "AXStaticText", "AXHeading",       "AXPopUpButton",    "AXProgressIndicator",
-    "AXTable",     "AXRow",            "AXColumn",         "AXCell",
-    "AXTextField", "AXTextArea",       "AXSecureTextField", "AXWebArea",
-    "AXWindow",    "AXUnknown",        nullptr,
+    "AXGroup",      "AXGroup",     "AXButton",      "AXLink",
+    "AXRadioButton", "AXTab",      "AXTabButton",   "AXTabGroup",
+    "AXStaticText", "AXHeading",   "AXPopUpButton", "AXProgressIndicator",
+    "AXTable",      "AXRow",       "AXColumn",      "AXCell",
+    "AXTextField",  "AXTextArea",  "AXSecureTextField",
+    "AXWebArea",    "AXWindow",    "AXUnknown",     nullptr,
 };
 
 // The names the page rules look for, texts near them, domains and a label past the cut.
@@ -350,10 +351,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t firstCall = desktop.calls().size();
     auto afterCommand = [&] {
       checkBounds(desktop, firstCall, windowDepth, pageDepth);
-      presses.push_back(static_cast<int>(
-          std::count_if(desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall),
-                        desktop.calls().end(),
-                        [](const SimulatedDesktop::Call& call) { return call.operation == "press"; })));
+      presses.push_back(static_cast<int>(std::count_if(
+          desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall), desktop.calls().end(),
+          [](const SimulatedDesktop::Call& call) { return call.operation == "press"; })));
     };
     try {
       ResultDictionary result = action == "open" ? bridge.open() : bridge.observe(action);

@@ -92,7 +92,8 @@ class Encoder:
             return None
         for domain in re.findall(r"[a-z0-9.-]+\.[a-z]{2,}", text):
             if domain not in self.domains:
-                self.domains[domain] = VOCABULARY_DOMAINS[len(self.domains) % len(VOCABULARY_DOMAINS)]
+                known = VOCABULARY_DOMAINS[len(self.domains) % len(VOCABULARY_DOMAINS)]
+                self.domains[domain] = known
             text = text.replace(domain, self.domains[domain])
         return text if text in LABELS else None
 

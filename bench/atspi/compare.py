@@ -50,6 +50,14 @@ class Bridge:
         line = self.process.stdout.readline().decode().rstrip("\n")
         return line, time.monotonic() - start
 
+    def peak_kilobytes(self):
+        """The bridge's peak resident memory so far (VmHWM), in kilobytes."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
     def finish(self):
         self.process.stdin.close()
         self.process.wait(timeout=REPLY_SECONDS)
@@ -193,6 +201,7 @@ def main():
         start = time.monotonic()
         walk.observe()
         walk_seconds.append(time.monotonic() - start)
+    peak = bridge.peak_kilobytes()
     bridge.finish()
 
     bridge_median = statistics.median(bridge_seconds)
@@ -202,6 +211,7 @@ def main():
           f"({', '.join(f'{s * 1000:.0f}' for s in bridge_seconds)})")
     print(f"pyatspi walk:    median {walk_median * 1000:8.1f} ms  "
           f"({', '.join(f'{s * 1000:.0f}' for s in walk_seconds)})")
+    print(f"bridge peak resident memory: {peak} KB")
     ratio = bridge_median / walk_median
     print(f"bridge/walk: {ratio:.2f} (at most 0.5: {'met' if ratio <= 0.5 else 'NOT met'})")
 

@@ -40,7 +40,93 @@ std::optional<std::string> xmlRolesIn(DBusMessageIter& variant) {
   return roles;
 }
 
+// The connection libatspi uses for the element's application; null when it has none.
+DBusConnection* connectionOf(const AtspiObject& object) {
+  if (object.app == nullptr || object.app->bus == nullptr || object.app->bus_name == nullptr ||
+      object.path == nullptr) {
+    return nullptr;
+  }
+  return object.app->bus;
+}
+
+// Sends `method` of the Accessible interface without waiting; null when it cannot be sent.
+DBusPendingCall* sendAccessibleCall(const AtspiObject& object, const char* method,
+                                    int timeoutMilliseconds) {
+  DBusMessage* call = dbus_message_new_method_call(object.app->bus_name, object.path,
+                                                   kAccessibleInterface, method);
+  if (call == nullptr) return nullptr;
+  DBusPendingCall* pending = nullptr;
+  if (!dbus_connection_send_with_reply(
+          object.app->bus, call, &pending,
+          timeoutMilliseconds < 0 ? DBUS_TIMEOUT_USE_DEFAULT : timeoutMilliseconds)) {
+    pending = nullptr;
+  }
+  dbus_message_unref(call);
+  return pending;
+}
+
+// Waits for the reply of `pending` and takes it over; null for an error or no reply.
+DBusMessage* replyOf(DBusPendingCall* pending) {
+  if (pending == nullptr) return nullptr;
+  dbus_pending_call_block(pending);
+  DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+  dbus_pending_call_unref(pending);
+  if (reply != nullptr && dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+    dbus_message_unref(reply);
+    return nullptr;
+  }
+  return reply;
+}
+
+std::optional<AtspiRole> roleIn(DBusMessage* reply) {
+  DBusMessageIter iter;
+  if (!dbus_message_iter_init(reply, &iter) ||
+      dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_UINT32) {
+    return std::nullopt;
+  }
+  dbus_uint32_t role = 0;
+  dbus_message_iter_get_basic(&iter, &role);
+  return static_cast<AtspiRole>(role);
+}
+
 }  // namespace
+
+std::optional<RoleAndStates> readRoleAndStates(AtspiAccessible* accessible,
+                                               int timeoutMilliseconds) {
+  const AtspiObject& object = accessible->parent;
+  DBusConnection* bus = connectionOf(object);
+  if (bus == nullptr) return std::nullopt;
+  DBusPendingCall* rolePending = sendAccessibleCall(object, "GetRole", timeoutMilliseconds);
+  DBusPendingCall* statesPending = sendAccessibleCall(object, "GetState", timeoutMilliseconds);
+  dbus_connection_flush(bus);
+  DBusMessage* roleReply = replyOf(rolePending);
+  DBusMessage* statesReply = replyOf(statesPending);
+  std::optional<AtspiRole> role = roleReply != nullptr ? roleIn(roleReply) : std::nullopt;
+  std::optional<std::uint64_t> states =
+      statesReply != nullptr ? stateBitsIn(statesReply) : std::nullopt;
+  if (roleReply != nullptr) dbus_message_unref(roleReply);
+  if (statesReply != nullptr) dbus_message_unref(statesReply);
+  if (!role || !states) return std::nullopt;
+  return RoleAndStates{*role, *states};
+}
+
+std::optional<std::uint64_t> stateBitsIn(DBusMessage* reply) {
+  DBusMessageIter iter;
+  if (!dbus_message_iter_init(reply, &iter) ||
+      dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY) {
+    return std::nullopt;
+  }
+  DBusMessageIter words;
+  dbus_message_iter_recurse(&iter, &words);
+  std::uint64_t states = 0;
+  for (int i = 0; dbus_message_iter_get_arg_type(&words) == DBUS_TYPE_UINT32; ++i) {
+    dbus_uint32_t word = 0;
+    dbus_message_iter_get_basic(&words, &word);
+    if (i < 2) states |= static_cast<std::uint64_t>(word) << (32 * i);
+    dbus_message_iter_next(&words);
+  }
+  return states;
+}
 
 std::optional<AccessibleProperties> accessiblePropertiesIn(DBusMessage* reply) {
   DBusMessageIter iter;
@@ -86,11 +172,8 @@ std::optional<AccessibleProperties> accessiblePropertiesIn(DBusMessage* reply) {
 std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* accessible,
                                                              int timeoutMilliseconds) {
   const AtspiObject& object = accessible->parent;
-  if (object.app == nullptr || object.app->bus == nullptr || object.app->bus_name == nullptr ||
-      object.path == nullptr) {
-    return std::nullopt;
-  }
-  DBusConnection* bus = object.app->bus;
+  DBusConnection* bus = connectionOf(object);
+  if (bus == nullptr) return std::nullopt;
   DBusMessage* call = dbus_message_new_method_call(object.app->bus_name, object.path,
                                                    DBUS_INTERFACE_PROPERTIES, "GetAll");
   if (call == nullptr) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,22 @@ struct AccessibleProperties {
 /// (negative: the bus's default). None when the call fails or the reply lacks one of them.
 std::optional<AccessibleProperties> readAccessibleProperties(AtspiAccessible* accessible,
                                                              int timeoutMilliseconds);
+
+/// An element's role and states, as GetRole and GetState give them.
+struct RoleAndStates {
+  AtspiRole role = ATSPI_ROLE_INVALID;
+  std::uint64_t states = 0;  // bit n: state n
+};
+
+/// Sends GetRole and GetState to `accessible` together, over the same connection as
+/// readAccessibleProperties, and then waits for both replies, so the two cost one round
+/// trip's wait. None when either call fails.
+std::optional<RoleAndStates> readRoleAndStates(AtspiAccessible* accessible,
+                                               int timeoutMilliseconds);
+
+/// The state bits in a reply to GetState ("au": 32-bit words, lowest first); none for a
+/// reply of another type.
+std::optional<std::uint64_t> stateBitsIn(DBusMessage* reply);
 
 /// The properties in a reply to Properties.GetAll ("a{sv}"); none when one of the four
 /// is missing or of another type, or the child count is negative.

@@ -146,6 +146,15 @@ const AtspiElementHandle::Facts* AtspiAccessibilityServices::facts(
     // libatspi keeps what it read, updated by the events it dispatches during later calls;
     // the first read of a command asks the application again.
     atspi_accessible_clear_cache(element.get());
+    // Both calls at once where the application has a connection of its own; libatspi's
+    // one after the other otherwise.
+    if (std::optional<RoleAndStates> both =
+            readRoleAndStates(element.get(), timeoutMilliseconds_)) {
+      StateBits bits = both->states;
+      read.readable = bits != 0 && !hasState(bits, ATSPI_STATE_DEFUNCT);
+      read.facts = {both->role, bits, axRole(both->role, bits)};
+      return read.readable ? &read.facts : nullptr;
+    }
     ErrorSink error;
     AtspiRole role = atspi_accessible_get_role(element.get(), error.out());
     read.readable = !error.failed();

@@ -143,5 +143,43 @@ TEST(AccessiblePropertiesTest, AReplyLackingAPropertyGivesNone) {
   }
 }
 
+// A reply to GetState holding `words`, or a text where the array belongs.
+class GetStateReply {
+ public:
+  explicit GetStateReply(std::initializer_list<dbus_uint32_t> words)
+      : message_(dbus_message_new(DBUS_MESSAGE_TYPE_METHOD_RETURN)) {
+    DBusMessageIter top;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(message_, &top);
+    dbus_message_iter_open_container(&top, DBUS_TYPE_ARRAY, "u", &array);
+    for (dbus_uint32_t word : words) {
+      dbus_message_iter_append_basic(&array, DBUS_TYPE_UINT32, &word);
+    }
+    dbus_message_iter_close_container(&top, &array);
+  }
+  explicit GetStateReply(const char* text)
+      : message_(dbus_message_new(DBUS_MESSAGE_TYPE_METHOD_RETURN)) {
+    dbus_message_append_args(message_, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+  }
+  ~GetStateReply() { dbus_message_unref(message_); }
+  GetStateReply(const GetStateReply&) = delete;
+  GetStateReply& operator=(const GetStateReply&) = delete;
+
+  DBusMessage* get() const { return message_; }
+
+ private:
+  DBusMessage* message_;
+};
+
+TEST(AccessiblePropertiesTest, StateWordsMakeOneSetLowestWordFirst) {
+  // Enabled (8) in the first word, a state past 31 in the second.
+  EXPECT_EQ(stateBitsIn(GetStateReply({1u << ATSPI_STATE_ENABLED, 1u}).get()),
+            (std::uint64_t{1} << ATSPI_STATE_ENABLED) | (std::uint64_t{1} << 32));
+  EXPECT_EQ(stateBitsIn(GetStateReply({1u << ATSPI_STATE_BUSY}).get()),
+            std::uint64_t{1} << ATSPI_STATE_BUSY);
+  EXPECT_EQ(stateBitsIn(GetStateReply({}).get()), std::uint64_t{0});
+  EXPECT_FALSE(stateBitsIn(GetStateReply("enabled").get()));
+}
+
 }  // namespace
 }  // namespace dashbridge

@@ -347,7 +347,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     constexpr std::string_view kPeak = "--peak-memory=";
     std::string_view argument = argv[i];
-    if (argument.starts_with(kPeak)) return peakMemory(argument.substr(kPeak.size()));
+    std::string_view layout = argument.starts_with(kPeak) ? argument.substr(kPeak.size()) : "";
+    if (layout == "cards" || layout == "table") return peakMemory(layout);
     std::fprintf(stderr, "unknown argument %s\n", argv[i]);
     return 2;
   }

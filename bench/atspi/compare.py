@@ -2,7 +2,7 @@
 """The latency of the Linux bridge's "observe" against a pyatspi walk of the same page.
 
 Started by run, which sets up the display, the buses, the site and the browser. Opens the
-browser through the bridge, shows the 300-website list in a new tab, then times, in turns,
+browser through the bridge, shows the large website list in a new tab, then times, in turns,
 one "observe" of the bridge (command written to reply read) and one walk with pyatspi
 that makes the reads the bridge's rules make through the binding: the applications and
 their frames' states, the window search (role and states of every element, the children
@@ -26,7 +26,7 @@ PAGE = os.environ["BENCH_PAGE"]
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "7"))
 REPLY_SECONDS = 60
 PAGE_SECONDS = 60
-WEBSITES = 300
+WEBSITES = int(os.environ.get("BENCH_WEBSITES", "300"))
 
 ENTRY_ROLES = {pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON,
                pyatspi.ROLE_TERMINAL, pyatspi.ROLE_EDITBAR, pyatspi.ROLE_PASSWORD_TEXT}

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""large_list.py SITE OUTPUT: writes the sample site's own list with 300 websites as cards.
+"""large_list.py SITE COUNT OUTPUT: writes the sample site's own list of COUNT website cards.
 
 The page is made from the sample site's own parts (SITE/make_pages.py), so it has the
 shape of the site's other list pages, only longer.
@@ -8,7 +8,6 @@ import importlib.util
 import pathlib
 import sys
 
-COUNT = 300
 WORDS = ["studio-nord", "alpine-bakery", "harbor-lights", "quiet-pages", "blue-fern",
          "orchard-supply", "copper-kettle", "north-trail"]
 ENDINGS = [".com", ".de", ".org", ".net", ".co.uk"]
@@ -17,12 +16,12 @@ CENTERS = ["Frankfurt", "Amsterdam", "London", "Boston"]
 
 
 def main():
-    site, output = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    site, count, output = pathlib.Path(sys.argv[1]), int(sys.argv[2]), pathlib.Path(sys.argv[3])
     spec = importlib.util.spec_from_file_location("make_pages", site / "make_pages.py")
     pages = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(pages)
     sites = [(f"{WORDS[i % len(WORDS)]}-{i}{ENDINGS[i % len(ENDINGS)]}", KINDS[i % len(KINDS)],
-              CENTERS[i % len(CENTERS)]) for i in range(COUNT)]
+              CENTERS[i % len(CENTERS)]) for i in range(count)]
     output.write_text(pages.list_page(pages.LIST, True, pages.toolbar() + pages.cards(sites)),
                       encoding="utf-8")
 

@@ -82,9 +82,11 @@ void collectWebsiteCards(Observation& observation) {
   std::vector<std::optional<std::string>> headingNames(count);
   std::vector<int> headingsBefore(count + 1, 0);
   std::vector<int> siteToolsBefore(count + 1, 0);
+  observation.domainHeadings.assign(count, false);
   for (size_t i = 0; i < count; ++i) {
     const Node& node = *nodes[i];
     headingNames[i] = domainHeadingName(node);
+    observation.domainHeadings[i] = headingNames[i].has_value();
     headingsBefore[i + 1] = headingsBefore[i] + (headingNames[i] ? 1 : 0);
     bool siteTools = node.isControl() && node.normalizedName() == "site tools";
     siteToolsBefore[i + 1] = siteToolsBefore[i] + (siteTools ? 1 : 0);
@@ -123,13 +125,22 @@ bool pageLoading(const Observation& observation, AccessibilityServices& services
 
 bool isDomainName(std::string_view text) {
   if (text.size() > kMaxDomainBytes) return false;
-  UErrorCode status = U_ZERO_ERROR;
+  // One matcher for the process, reset to each text: the bridge has one thread, and a
+  // new matcher costs more than the match of a short name.
+  static const std::unique_ptr<icu::RegexMatcher> matcher = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> made(domainPattern().matcher(status));
+    if (U_FAILURE(status)) throw BridgeError::layout;
+    return made;
+  }();
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  matcher->reset(input);
   // matches() must cover the whole text, so a final line break cannot slip past "$".
-  std::unique_ptr<icu::RegexMatcher> matcher(domainPattern().matcher(input, status));
-  if (U_FAILURE(status)) throw BridgeError::layout;
+  UErrorCode status = U_ZERO_ERROR;
   bool whole = matcher->matches(status);
+  static const icu::UnicodeString kNoText;
+  matcher->reset(kNoText);  // holds no reference to `input` past this call
   if (U_FAILURE(status)) throw BridgeError::layout;
   return whole;
 }

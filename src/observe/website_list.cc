@@ -123,7 +123,7 @@ void checkEntries(Observation& observation) {
   for (size_t i = 0; i < allNodes.size(); ++i) {
     cover += coverDelta[i];
     const Node& node = *allNodes[i];
-    bool marker = isSiteTools(node) || domainHeading(node);
+    bool marker = isSiteTools(node) || observation.domainHeadings[i];
     if (marker && cover != 1) throw BridgeError::layout;
   }
 }

@@ -17,9 +17,9 @@ CENTERS = ["Frankfurt", "Amsterdam", "London", "Boston"]
 
 def main():
     site, count, output = pathlib.Path(sys.argv[1]), int(sys.argv[2]), pathlib.Path(sys.argv[3])
-    spec = importlib.util.spec_from_file_location("make_pages", site / "make_pages.py")
-    pages = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(pages)
+    module_source = importlib.util.spec_from_file_location("make_pages", site / "make_pages.py")
+    pages = importlib.util.module_from_spec(module_source)
+    module_source.loader.exec_module(pages)
     sites = [(f"{WORDS[i % len(WORDS)]}-{i}{ENDINGS[i % len(ENDINGS)]}", KINDS[i % len(KINDS)],
               CENTERS[i % len(CENTERS)]) for i in range(count)]
     output.write_text(pages.list_page(pages.LIST, True, pages.toolbar() + pages.cards(sites)),

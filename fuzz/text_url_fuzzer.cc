@@ -96,8 +96,8 @@ void checkUrl(std::string_view text) {
   }
 }
 
-void checkTrim(std::string_view text, std::string (*trimmed)(std::string_view)) {
-  std::string once = trimmed(text);
+void checkTrim(std::string_view text, std::string_view (*trimmed)(std::string_view)) {
+  std::string_view once = trimmed(text);
   FUZZ_CHECK(contains(text, once), "a trimmed text that is not part of the text");
   FUZZ_CHECK(trimmed(once) == once, "trimming twice takes more");
 }

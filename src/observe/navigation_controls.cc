@@ -80,8 +80,8 @@ bool hasChildNamed(const Node& node, std::string_view name) {
 }
 
 bool pageControlTest(const Node& node) {
-  const std::string& role = node.role();
-  const std::string& name = node.normalizedName();
+  std::string_view role = node.role();
+  std::string_view name = node.normalizedName();
   return node.isControl() &&
          (role == "AXButton" || role == "AXLink" || role == "AXRadioButton" ||
           role == "AXTabButton") &&
@@ -90,7 +90,7 @@ bool pageControlTest(const Node& node) {
 }
 
 bool nextControl(const Node& node) {
-  const std::string& name = node.normalizedName();
+  std::string_view name = node.normalizedName();
   return node.isControl() && (name == "next" || name == "next page");
 }
 
@@ -114,7 +114,7 @@ void findTabGroups(Observation& observation) {
 
 void findPagination(Observation& observation) {
   for (const Node* node : observation.landmarks) {
-    const std::string& name = node->normalizedName();
+    std::string_view name = node->normalizedName();
     if (name == "pagination" || name == "website pagination") {
       observation.paginations.push_back(node);
     }

@@ -1,14 +1,10 @@
 #include "observe/page_state.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/bridge_error.h"
 #include "observe/navigation_controls.h"
 #include "platform/readers.h"
 #include "platform/text.h"
@@ -17,21 +13,7 @@ namespace dashbridge {
 namespace {
 
 constexpr size_t kMaxDomainBytes = 253;
-
-// The pattern is constant, so it is compiled once for the whole process.
-const icu::RegexPattern& domainPattern() {
-  static const std::unique_ptr<icu::RegexPattern> pattern = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(
-            "^(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\\.)+[a-z]{2,63}$"),
-        0, parseError, status));
-    if (U_FAILURE(status)) throw BridgeError::layout;
-    return compiled;
-  }();
-  return *pattern;
-}
+constexpr size_t kMaxLabelBytes = 63;
 
 // The lowercased name of a domain heading; none for any other node.
 std::optional<std::string> domainHeadingName(const Node& node) {
@@ -49,7 +31,7 @@ bool loadingSign(AccessibilityServices& services, const Node& node) {
   if (node.role() == "AXProgressIndicator") return true;
   if (busy(services, node.element())) return true;
   if (node.role() != "AXGroup") return false;
-  const std::string& name = node.normalizedName();
+  std::string_view name = node.normalizedName();
   return name == "loading" || name == "loading..." || name == "loading\u2026";
 }
 
@@ -79,21 +61,24 @@ std::string pageView(const Observation& observation) {
 void collectWebsiteCards(Observation& observation) {
   const std::vector<const Node*>& nodes = observation.snapshot.allNodes();
   const size_t count = nodes.size();
-  std::vector<std::optional<std::string>> headingNames(count);
+  // The domain headings in pre-order, with their names; headingsBefore[i] of them come
+  // before position i, so the first at or after a group's position is headings[i].
+  std::vector<const Node*> headings;
+  std::vector<std::string> headingNames;
   std::vector<int> headingsBefore(count + 1, 0);
   std::vector<int> siteToolsBefore(count + 1, 0);
   observation.domainHeadings.assign(count, false);
   for (size_t i = 0; i < count; ++i) {
     const Node& node = *nodes[i];
-    headingNames[i] = domainHeadingName(node);
-    observation.domainHeadings[i] = headingNames[i].has_value();
-    headingsBefore[i + 1] = headingsBefore[i] + (headingNames[i] ? 1 : 0);
+    if (std::optional<std::string> name = domainHeadingName(node)) {
+      observation.domainHeadings[i] = true;
+      headings.push_back(&node);
+      headingNames.push_back(std::move(*name));
+    }
+    headingsBefore[i + 1] = static_cast<int>(headings.size());
     bool siteTools = node.isControl() && node.normalizedName() == "site tools";
     siteToolsBefore[i + 1] = siteToolsBefore[i] + (siteTools ? 1 : 0);
   }
-  // The first domain heading at or after each position.
-  std::vector<size_t> nextHeading(count + 1, count);
-  for (size_t i = count; i-- > 0;) nextHeading[i] = headingNames[i] ? i : nextHeading[i + 1];
 
   for (const Node* group : nodes) {
     if (group->role() != "AXGroup" || group->label().empty()) continue;
@@ -101,14 +86,15 @@ void collectWebsiteCards(Observation& observation) {
     const int end = group->subtreeEnd();
     if (headingsBefore[end] - headingsBefore[begin] != 1) continue;
     if (siteToolsBefore[end] - siteToolsBefore[begin] != 1) continue;
-    const size_t heading = nextHeading[begin];
-    const std::string& domain = *headingNames[heading];
+    const Node* heading = headings[headingsBefore[begin]];
+    std::string& domain = headingNames[headingsBefore[begin]];
     if (group->normalizedName() != domain) continue;
     // The subtree's one domain heading is the only child that could pass the test.
     bool directChild = false;
-    for (const auto& child : group->children()) directChild |= child.get() == nodes[heading];
+    for (const Node* child : group->children()) directChild |= child == heading;
     if (!directChild) continue;
-    observation.domains.insert(domain);
+    // A heading is the direct child of one group only, so its name is needed no more.
+    observation.domains.insert(std::move(domain));
     observation.rows.push_back(group);
   }
 }
@@ -125,24 +111,33 @@ bool pageLoading(const Observation& observation, AccessibilityServices& services
 
 bool isDomainName(std::string_view text) {
   if (text.size() > kMaxDomainBytes) return false;
-  // One matcher for the process, reset to each text: the bridge has one thread, and a
-  // new matcher costs more than the match of a short name.
-  static const std::unique_ptr<icu::RegexMatcher> matcher = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> made(domainPattern().matcher(status));
-    if (U_FAILURE(status)) throw BridgeError::layout;
-    return made;
-  }();
-  icu::UnicodeString input = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  matcher->reset(input);
-  // matches() must cover the whole text, so a final line break cannot slip past "$".
-  UErrorCode status = U_ZERO_ERROR;
-  bool whole = matcher->matches(status);
-  static const icu::UnicodeString kNoText;
-  matcher->reset(kNoText);  // holds no reference to `input` past this call
-  if (U_FAILURE(status)) throw BridgeError::layout;
-  return whole;
+  // The language of the domain pattern "^(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\.)+
+  // [a-z]{2,63}$", matched over the whole text, tested in one pass: ICU's backtracking
+  // matcher spent some five thousand instructions on each heading, a tenth of a whole
+  // observation. The tests hold this test to that compiled pattern.
+  const size_t lastDot = text.rfind('.');
+  if (lastDot == std::string_view::npos) return false;
+  const std::string_view last = text.substr(lastDot + 1);
+  if (last.size() < 2 || last.size() > kMaxLabelBytes) return false;
+  for (char c : last) {
+    if (c < 'a' || c > 'z') return false;
+  }
+  // Every label before the last: 1 to 63 characters of a to z, digits and hyphens, with
+  // no hyphen at either end.
+  size_t start = 0;
+  while (start <= lastDot) {
+    const size_t dot = text.find('.', start);
+    const std::string_view label = text.substr(start, dot - start);
+    if (label.empty() || label.size() > kMaxLabelBytes || label.front() == '-' ||
+        label.back() == '-') {
+      return false;
+    }
+    for (char c : label) {
+      if ((c < 'a' || c > 'z') && (c < '0' || c > '9') && c != '-') return false;
+    }
+    start = dot + 1;
+  }
+  return true;
 }
 
 bool domainHeading(const Node& node) { return domainHeadingName(node).has_value(); }

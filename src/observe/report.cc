@@ -178,9 +178,9 @@ void checkPageFrame(Observation& observation, const Node& section) {
   std::vector<const Node*> listButtons;
   for (const Node* landmark : mainLandmarks) {
     for (const auto& child : landmark->children()) {
-      const std::string& name = child->normalizedName();
+      std::string_view name = child->normalizedName();
       if (child->role() == "AXButton" && (name == "transfer" || name == "new website")) {
-        listButtons.push_back(child.get());
+        listButtons.push_back(child);
       }
     }
   }

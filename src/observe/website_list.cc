@@ -42,7 +42,7 @@ void cardCheck(const Observation& observation, const Node& listBody) {
 
 /// The interactive nodes a data row may hold besides its "site tools" control.
 bool allowedInRow(const Node& node) {
-  const std::string& name = node.normalizedName();
+  std::string_view name = node.normalizedName();
   if (name == "external link" || name == "site tools" || name == "settings") return true;
   return node.role() == "AXLink" && name.starts_with("data center:");
 }
@@ -64,7 +64,7 @@ std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
     domainText = node;
   }
   if (!domainText) throw BridgeError::layout;
-  const std::string& domain = domainText->normalizedName();
+  std::string_view domain = domainText->normalizedName();
   if (!isDomainName(domain)) throw BridgeError::layout;
 
   int siteTools = 0;
@@ -76,7 +76,7 @@ std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
   for (const Node* node : snapshot.all(row)) {
     if (node->isInteractive() && !allowedInRow(*node)) throw BridgeError::layout;
   }
-  return domain;
+  return std::string(domain);
 }
 
 void tableCheck(Observation& observation, const Node& table) {
@@ -94,7 +94,7 @@ void tableCheck(Observation& observation, const Node& table) {
   for (size_t i = 1; i < children.size(); ++i) {
     std::string domain = tableRowDomain(observation.snapshot, *children[i]);
     if (!observation.domains.insert(std::move(domain)).second) throw BridgeError::layout;
-    observation.rows.push_back(children[i].get());
+    observation.rows.push_back(children[i]);
   }
 }
 

@@ -25,8 +25,12 @@ AttributeValue value(AccessibilityServices& services, const Element& element,
 std::string text(AccessibilityServices& services, const Element& element,
                  std::string_view attribute) {
   AttributeRead read = services.copyAttributeValue(element, attribute);
-  if (auto* s = successful<std::string>(read)) return trimReaderWhiteSpace(*s);
-  return {};
+  auto* s = successful<std::string>(read);
+  if (s == nullptr) return {};
+  // Most texts have nothing to trim; those are handed on without a copy.
+  std::string_view trimmed = trimReaderWhiteSpace(*s);
+  if (trimmed.size() == s->size()) return std::move(*s);
+  return std::string(trimmed);
 }
 
 std::vector<Element> children(AccessibilityServices& services, const Element& element) {

@@ -26,7 +26,13 @@ bool isNameWhiteSpace(UChar32 c) {
 }
 
 template <typename Predicate>
-std::string trim(std::string_view text, Predicate inSet) {
+std::string_view trim(std::string_view text, Predicate inSet) {
+  // Most texts start and end in a visible ASCII character: nothing to decode then.
+  if (text.empty()) return text;
+  auto front = static_cast<unsigned char>(text.front());
+  auto back = static_cast<unsigned char>(text.back());
+  if (front < 0x80 && back < 0x80 && !inSet(front) && !inSet(back)) return text;
+
   const char* s = text.data();
   int32_t length = static_cast<int32_t>(text.size());
   int32_t begin = 0;
@@ -45,7 +51,7 @@ std::string trim(std::string_view text, Predicate inSet) {
     if (c < 0 || !inSet(c)) break;
     end = previous;
   }
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
 
 // One grapheme iterator for the whole process: the bridge has one thread, and building
@@ -87,11 +93,13 @@ std::string repairUtf8(std::string_view bytes) {
   return repaired;
 }
 
-std::string trimReaderWhiteSpace(std::string_view text) {
+std::string_view trimReaderWhiteSpace(std::string_view text) {
   return trim(text, isReaderWhiteSpace);
 }
 
-std::string trimNameWhiteSpace(std::string_view text) { return trim(text, isNameWhiteSpace); }
+std::string_view trimNameWhiteSpace(std::string_view text) {
+  return trim(text, isNameWhiteSpace);
+}
 
 std::string lowercase(std::string_view text) {
   // The full lower-case mapping of ASCII text is the plain one of its 26 capitals, and
@@ -129,17 +137,19 @@ std::string normalizeName(std::string_view text) {
   // (CR LF is one, and both are white space), so no grapheme iteration is needed, and
   // lower-casing and folding are one pass over the text.
   if (isAscii(text)) {
-    out.reserve(text.size());
+    out.resize(text.size());
+    char* end = out.data();
     bool gap = false;
     for (char c : text) {
       if (isAsciiWhiteSpace(c)) {
-        gap = !out.empty();
+        gap = end != out.data();
         continue;
       }
-      if (gap) out += ' ';
+      if (gap) *end++ = ' ';
       gap = false;
-      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      *end++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
+    out.resize(static_cast<size_t>(end - out.data()));
     return out;
   }
   std::string lowered = lowercase(text);
@@ -161,6 +171,20 @@ std::string normalizeName(std::string_view text) {
   appendPiece(out, whole.substr(pieceStart));
   utext_close(&utext);
   return out;
+}
+
+bool isNormalizedName(std::string_view text) {
+  // ASCII text is normalized when it has no capital, no white space but single spaces
+  // between words, and none at its ends.
+  char previous = ' ';
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return normalizeName(text) == text;
+    if ((c >= 'A' && c <= 'Z') || (isAsciiWhiteSpace(c) && (c != ' ' || previous == ' '))) {
+      return false;
+    }
+    previous = c;
+  }
+  return previous != ' ' || text.empty();
 }
 
 size_t graphemeCount(std::string_view text) {

@@ -13,11 +13,13 @@ namespace dashbridge {
 /// subpart.
 std::string repairUtf8(std::string_view bytes);
 
-/// Trims the readers' set from both ends: general category Z, U+000A to U+000D, U+0085.
-std::string trimReaderWhiteSpace(std::string_view text);
+/// The part of `text` left when the readers' set is trimmed from both ends: general
+/// category Z, U+000A to U+000D, U+0085.
+std::string_view trimReaderWhiteSpace(std::string_view text);
 
-/// Trims the names' set from both ends: general category Zs and the tab; line breaks stay.
-std::string trimNameWhiteSpace(std::string_view text);
+/// The part of `text` left when the names' set is trimmed from both ends: general
+/// category Zs and the tab; line breaks stay.
+std::string_view trimNameWhiteSpace(std::string_view text);
 
 /// Full Unicode lower-case mapping, independent of any locale.
 std::string lowercase(std::string_view text);
@@ -25,6 +27,9 @@ std::string lowercase(std::string_view text);
 /// Lower-cases, splits at every user-perceived character whose first code point has the
 /// White_Space property, drops empty pieces, joins with single spaces.
 std::string normalizeName(std::string_view text);
+
+/// True when normalizeName gives `text` back unchanged.
+bool isNormalizedName(std::string_view text);
 
 /// The number of user-perceived characters (extended grapheme clusters).
 size_t graphemeCount(std::string_view text);

@@ -1,17 +1,21 @@
 #include "snapshot/node.h"
 
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/bridge_error.h"
 #include "platform/readers.h"
 #include "platform/text.h"
+#include "snapshot/node_arena.h"
 
 namespace dashbridge {
 namespace {
 
-constexpr int kMaxNodes = 6000;
+constexpr size_t kMaxNodes = 6000;
 constexpr int kMaxDepth = 40;
 constexpr size_t kMaxLabelCharacters = 300;
 
@@ -77,40 +81,42 @@ std::vector<Element> tableRows(AccessibilityServices& services,
 
 }  // namespace
 
-Node::Node(AccessibilityServices& services, Element element, int& count, int depth)
-    : element_(std::move(element)), preorderIndex_(count) {
-  ++count;
-  if (count > kMaxNodes || depth > kMaxDepth) throw BridgeError::limit;
+void Node::copy(AccessibilityServices& services, int depth) {
+  if (arena_->nodes().size() > kMaxNodes || depth > kMaxDepth) throw BridgeError::limit;
 
-  role_ = text(services, element_, "AXRole");
+  role_ = arena_->keep(text(services, element_, "AXRole"));
   isControl_ = role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" ||
                role_ == "AXTab";
   enabled_ = boolean(services, element_, "AXEnabled").value_or(true);
   selected_ = boolean(services, element_, "AXSelected").value_or(false) ||
               (role_ == "AXRadioButton" && readsOne(services, element_, "AXValue"));
   if (isUnread(role_)) {
-    subtreeEnd_ = count;
+    subtreeEnd_ = static_cast<int>(arena_->nodes().size());
     return;
   }
 
   std::string title = text(services, element_, "AXTitle");
   std::string description = text(services, element_, "AXDescription");
   std::string value = role_ == "AXStaticText" ? text(services, element_, "AXValue") : "";
-  std::string& label = !title.empty() ? title : !value.empty() ? value : description;
+  const std::string& label = !title.empty() ? title : !value.empty() ? value : description;
   // A label of no more bytes than the bound has no more characters either: kept as read.
-  label_ = label.size() <= kMaxLabelCharacters ? std::move(label)
-                                               : graphemePrefix(label, kMaxLabelCharacters);
+  label_ = arena_->keep(label.size() <= kMaxLabelCharacters
+                            ? std::string_view(label)
+                            : std::string_view(graphemePrefix(label, kMaxLabelCharacters)));
 
   std::vector<Element> kept = dashbridge::children(services, element_);
   if (role_ == "AXTable") kept = tableRows(services, std::move(kept));
-  children_.reserve(kept.size());
-  for (Element& child : kept) {
-    children_.push_back(std::make_shared<const Node>(services, std::move(child), count, depth + 1));
+  std::span<const Node*> children = arena_->list(kept.size());
+  children_ = children;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    Node& child = arena_->make(std::move(kept[i]));
+    children[i] = &child;
+    child.copy(services, depth + 1);
   }
-  subtreeEnd_ = count;
+  subtreeEnd_ = static_cast<int>(arena_->nodes().size());
 }
 
-const std::string& Node::name() const {
+std::string_view Node::name() const {
   if (!label_.empty()) return label_;
   if (!name_) {
     std::string joined;
@@ -118,13 +124,17 @@ const std::string& Node::name() const {
       if (i > 0) joined += ' ';
       joined += children_[i]->name();
     }
-    name_ = trimNameWhiteSpace(joined);
+    name_ = arena_->keep(trimNameWhiteSpace(joined));
   }
   return *name_;
 }
 
-const std::string& Node::normalizedName() const {
-  if (!normalizedName_) normalizedName_ = normalizeName(name());
+std::string_view Node::normalizedName() const {
+  if (!normalizedName_) {
+    std::string_view name = this->name();
+    // Most names are normalized already; those need no copy of their own.
+    normalizedName_ = isNormalizedName(name) ? name : arena_->keep(normalizeName(name));
+  }
   return *normalizedName_;
 }
 

@@ -1,36 +1,34 @@
 #ifndef DASHBRIDGE_SNAPSHOT_NODE_H_
 #define DASHBRIDGE_SNAPSHOT_NODE_H_
 
-#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 
 namespace dashbridge {
 
-/// One immutable node of the page snapshot, copied from one accessibility element.
-/// Nodes are shared: the tree owns them, and the pass's lists point at the same objects.
-/// Two nodes are the same node only when they are the same object.
+class NodeArena;
+
+/// One immutable node of the page snapshot, copied from one accessibility element. The
+/// snapshot's arena holds the node, its texts and its child list; the pass's lists
+/// point at the same objects. Two nodes are the same node only when they are the same
+/// object.
 class Node {
  public:
-  /// Copies `element` and the children it keeps. `count` is shared by every node of one
-  /// snapshot and counts the nodes begun so far; `depth` is 0 for a top-level node.
-  /// Throws limit past 6000 nodes or depth 40, layout for a table of unexpected shape.
-  Node(AccessibilityServices& services, Element element, int& count, int depth = 0);
-
   const Element& element() const { return element_; }
-  const std::string& role() const { return role_; }
-  const std::string& label() const { return label_; }
+  std::string_view role() const { return role_; }
+  std::string_view label() const { return label_; }
   bool enabled() const { return enabled_; }
   bool selected() const { return selected_; }
-  const std::vector<std::shared_ptr<const Node>>& children() const { return children_; }
+  std::span<const Node* const> children() const { return children_; }
 
   /// The label, or else the children's names joined by single spaces and trimmed.
-  const std::string& name() const;
+  std::string_view name() const;
   /// The name lower-cased, white space folded to single spaces, none at the ends.
-  const std::string& normalizedName() const;
+  std::string_view normalizedName() const;
   /// True for the pressable roles: button, link, radio button, tab.
   bool isControl() const { return isControl_; }
   /// True for a control or a pop-up button.
@@ -41,19 +39,32 @@ class Node {
   int preorderIndex() const { return preorderIndex_; }
   int subtreeEnd() const { return subtreeEnd_; }
 
+
  private:
+  friend class NodeArena;
+  friend class Snapshot;
+  Node(Element element, int preorderIndex, NodeArena& arena)
+      : element_(std::move(element)), arena_(&arena), preorderIndex_(preorderIndex) {}
+  ~Node() = default;
+
+  /// Copies the node's element and, below it, the children it keeps, making their nodes
+  /// in the arena. `depth` is 0 for a top-level node. Throws limit past 6000 nodes of
+  /// the arena or depth 40, layout for a table of unexpected shape.
+  void copy(AccessibilityServices& services, int depth);
+
   Element element_;
-  std::string role_;
-  std::string label_;
+  NodeArena* arena_;  // where the texts derived on request are kept
+  std::string_view role_;
+  std::string_view label_;
+  std::span<const Node* const> children_;
   bool enabled_ = true;
   bool selected_ = false;
   bool isControl_ = false;  // from the role, once: the page rules ask for it of every node
-  std::vector<std::shared_ptr<const Node>> children_;
   int preorderIndex_ = 0;
   int subtreeEnd_ = 0;
   // Derived once on first request; a snapshot never changes.
-  mutable std::optional<std::string> name_;
-  mutable std::optional<std::string> normalizedName_;
+  mutable std::optional<std::string_view> name_;
+  mutable std::optional<std::string_view> normalizedName_;
 };
 
 }  // namespace dashbridge

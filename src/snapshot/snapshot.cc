@@ -1,27 +1,21 @@
 #include "snapshot/snapshot.h"
 
 namespace dashbridge {
-namespace {
 
-void appendPreorder(const Node& node, std::vector<const Node*>& out) {
-  out.push_back(&node);
-  for (const auto& child : node.children()) appendPreorder(*child, out);
-}
-
-}  // namespace
-
-Snapshot::Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements) {
-  int count = 0;
-  topNodes_.reserve(topElements.size());
-  for (const Element& element : topElements) {
-    topNodes_.push_back(std::make_shared<const Node>(services, element, count));
+Snapshot::Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements)
+    : arena_(std::make_unique<NodeArena>()) {
+  std::span<const Node*> topNodes = arena_->list(topElements.size());
+  topNodes_ = topNodes;
+  // Nodes are made in pre-order: each top node, then everything below it.
+  for (size_t i = 0; i < topElements.size(); ++i) {
+    Node& node = arena_->make(topElements[i]);
+    topNodes[i] = &node;
+    node.copy(services, 0);
   }
-  allNodes_.reserve(static_cast<size_t>(count));
-  for (const auto& node : topNodes_) appendPreorder(*node, allNodes_);
 }
 
 std::span<const Node* const> Snapshot::all(const Node& node) const {
-  return std::span<const Node* const>(allNodes_).subspan(
+  return std::span<const Node* const>(allNodes()).subspan(
       static_cast<size_t>(node.preorderIndex()),
       static_cast<size_t>(node.subtreeEnd() - node.preorderIndex()));
 }

@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "snapshot/node.h"
+#include "snapshot/node_arena.h"
 
 namespace dashbridge {
 
-/// The copy of a page: one node per top element, built with one shared node counter so
-/// the node bound covers the whole page, and every node in pre-order.
+/// The copy of a page: one node per top element, all counted together so the node bound
+/// covers the whole page, and every node in pre-order.
 class Snapshot {
  public:
-  /// Throws what Node throws; there is no partial snapshot.
+  /// Throws what copying a node throws; there is no partial snapshot.
   Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements);
 
-  const std::vector<std::shared_ptr<const Node>>& topNodes() const { return topNodes_; }
-  /// Every node, in pre-order: the `all` list of each top node, concatenated.
-  const std::vector<const Node*>& allNodes() const { return allNodes_; }
+  std::span<const Node* const> topNodes() const { return topNodes_; }
+  /// Every node, in pre-order: each top node's subtree, one after the other.
+  const std::vector<const Node*>& allNodes() const { return arena_->nodes(); }
   /// The node itself followed by its descendants in pre-order.
   std::span<const Node* const> all(const Node& node) const;
   /// The descendants of `node` in pre-order, without the node itself.
@@ -27,8 +28,9 @@ class Snapshot {
   static bool inSubtree(const Node& ancestor, const Node& node);
 
  private:
-  std::vector<std::shared_ptr<const Node>> topNodes_;
-  std::vector<const Node*> allNodes_;
+  // Held apart so that moving the snapshot leaves every node where it is.
+  std::unique_ptr<NodeArena> arena_;
+  std::span<const Node* const> topNodes_;
 };
 
 /// A set of nodes of one snapshot, by identity.

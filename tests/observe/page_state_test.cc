@@ -1,7 +1,10 @@
 #include "observe/page_state.h"
 
 #include <gtest/gtest.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,8 +66,8 @@ TEST(DomainHeadingTest, HeadingNamedByADomainName) {
     SimulatedDesktop::ElementId id = desktop.addElement();
     desktop.set(id, "AXRole", std::string(c.role));
     desktop.set(id, c.role == std::string("AXStaticText") ? "AXValue" : "AXTitle", c.title);
-    int count = 0;
-    EXPECT_EQ(domainHeading(Node(desktop, desktop.handle(id), count)), c.expected);
+    Snapshot snapshot(desktop, {desktop.handle(id)});
+    EXPECT_EQ(domainHeading(*snapshot.topNodes()[0]), c.expected);
   }
 }
 
@@ -76,8 +79,59 @@ TEST(DomainHeadingTest, NameFromTheChildren) {
   SimulatedDesktop::ElementId id = desktop.addElement();
   desktop.set(id, "AXRole", std::string("AXHeading"));
   desktop.setChildren(id, {title});
-  int count = 0;
-  EXPECT_TRUE(domainHeading(Node(desktop, desktop.handle(id), count)));
+  Snapshot snapshot(desktop, {desktop.handle(id)});
+  EXPECT_TRUE(domainHeading(*snapshot.topNodes()[0]));
+}
+
+// The domain pattern as written in the rules, compiled by ICU with no options and
+// matched over the whole text: the reference the bridge's own test must agree with.
+bool matchesDomainPattern(const std::string& text) {
+  static const std::unique_ptr<icu::RegexPattern> pattern = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8("^(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\\.)+[a-z]{2,63}$"),
+        0, parseError, status));
+    EXPECT_TRUE(U_SUCCESS(status));
+    return compiled;
+  }();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+  bool whole = matcher->matches(status);
+  EXPECT_TRUE(U_SUCCESS(status));
+  return text.size() <= 253 && whole;
+}
+
+// Every text of up to six characters over an alphabet that reaches each branch of the
+// pattern (letters, a digit, the hyphen, the dot, a capital, a line break, a non-ASCII
+// letter), then texts at the label and length bounds.
+TEST(DomainNameTest, AgreesWithTheCompiledPattern) {
+  const std::vector<std::string> alphabet = {"a", "z", "0", "-", ".", "A", "\n", "\xC3\xA9"};
+  std::vector<std::string> texts = {""};
+  for (size_t begin = 0, length = 1; length <= 6; ++length) {
+    size_t end = texts.size();
+    for (size_t i = begin; i < end; ++i) {
+      for (const std::string& piece : alphabet) texts.push_back(texts[i] + piece);
+    }
+    begin = end;
+  }
+  for (int size : {1, 2, 61, 62, 63, 64}) {
+    for (const std::string& around : {std::string("a"), std::string("-"), std::string("0")}) {
+      std::string label = around + std::string(size > 2 ? size - 2 : 0, 'b') + around;
+      label.resize(size);
+      texts.push_back(label + ".com");
+      texts.push_back("example." + label);
+      texts.push_back("x." + label + ".org");
+    }
+  }
+  const std::string label63 = std::string(63, 'a');
+  for (int last : {59, 60, 61, 62, 63}) {
+    texts.push_back(label63 + "." + label63 + "." + label63 + "." + std::string(last, 'd'));
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(isDomainName(text), matchesDomainPattern(text)) << '"' << text << '"';
+  }
 }
 
 TEST(DomainNameTest, WholeTextOnly) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "app/bridge_error.h"
 #include "platform/simulated/simulated_desktop.h"
+#include "snapshot/snapshot.h"
 
 namespace dashbridge {
 namespace {
@@ -53,10 +55,11 @@ struct Tree {
     return inner;
   }
 
-  // The node of `root` as the first top-level node of a snapshot.
-  Node build(Id root) {
-    int count = 0;
-    return Node(desktop, desktop.handle(root), count);
+  // The node of `root` as the only top-level node of a snapshot the tree keeps.
+  const Node& build(Id root) {
+    snapshots.push_back(
+        std::make_unique<Snapshot>(desktop, std::vector<Element>{desktop.handle(root)}));
+    return *snapshots.back()->topNodes()[0];
   }
 
   // The error building `root` throws, or none when it builds.
@@ -70,6 +73,7 @@ struct Tree {
   }
 
   CountingDesktop desktop;
+  std::vector<std::unique_ptr<Snapshot>> snapshots;
 };
 
 std::string repeated(const std::string& piece, int times) {
@@ -114,14 +118,15 @@ TEST(NodeTest, BoundsTheDepthAtForty) {
   EXPECT_EQ(deeper.desktop.count("copy", "innermost"), 0);
 }
 
-TEST(NodeTest, CountsFromTheSharedCounterAndRecordsPreorderPositions) {
+TEST(NodeTest, CountsAcrossTopNodesAndRecordsPreorderPositions) {
   Tree tree;
   Id first = tree.add("AXStaticText");
   Id second = tree.add("AXGroup", {}, {tree.add("AXStaticText")});
   Id root = tree.add("AXGroup", {}, {first, second});
-  int count = 10;
-  Node node(tree.desktop, tree.desktop.handle(root), count);
-  EXPECT_EQ(count, 14);
+  // Ten nodes come before the root in the snapshot's pre-order.
+  Snapshot snapshot(tree.desktop, {tree.desktop.handle(tree.chain(10)), tree.desktop.handle(root)});
+  const Node& node = *snapshot.topNodes()[1];
+  EXPECT_EQ(snapshot.allNodes().size(), 14u);
   EXPECT_EQ(node.preorderIndex(), 10);
   EXPECT_EQ(node.subtreeEnd(), 14);
   EXPECT_EQ(node.children()[0]->preorderIndex(), 11);
@@ -130,8 +135,10 @@ TEST(NodeTest, CountsFromTheSharedCounterAndRecordsPreorderPositions) {
   EXPECT_EQ(node.children()[1]->subtreeEnd(), 14);
   EXPECT_EQ(node.children()[1]->children()[0]->preorderIndex(), 13);
 
-  int full = 5999;
-  EXPECT_THROW(Node(tree.desktop, tree.desktop.handle(second), full), BridgeError);
+  // The bound counts the nodes of every top node: 5999 before two more is too many.
+  Id nearlyFull = tree.add("AXGroup", {}, tree.many(5998));
+  EXPECT_THROW(Snapshot(tree.desktop, {tree.desktop.handle(nearlyFull), tree.desktop.handle(second)}),
+               BridgeError);
 }
 
 TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleEnabledAndSelected) {
@@ -146,8 +153,9 @@ TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleEnabledAndSelected) {
                          {"AXEnabled", false},
                          {"AXSelected", true}},
                         {typed}, "field");
-    Node node = tree.build(tree.add("AXGroup", {}, {field}));
-    const Node& entry = *node.children().at(0);
+    const Node& node = tree.build(tree.add("AXGroup", {}, {field}));
+    ASSERT_EQ(node.children().size(), 1u);
+    const Node& entry = *node.children()[0];
     EXPECT_EQ(entry.role(), role);
     EXPECT_EQ(entry.label(), "");
     EXPECT_TRUE(entry.children().empty());
@@ -187,7 +195,7 @@ TEST(NodeTest, TakesTheTitleThenStaticTextValueThenDescription) {
     SCOPED_TRACE(c.what);
     Tree tree;
     Id id = tree.add(c.role, c.attributes, {}, "labelled");
-    Node node = tree.build(id);
+    const Node& node = tree.build(id);
     EXPECT_EQ(node.label(), c.label);
     EXPECT_EQ(tree.desktop.count("copy", "labelled", "AXValue"),
               std::string(c.role) == "AXStaticText" ? 1 : 0);
@@ -216,7 +224,7 @@ TEST(NodeTest, CutsLabelsAtThreeHundredUserPerceivedCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Tree tree;
-    Node node = tree.build(tree.add("AXStaticText", {{"AXTitle", c.title}}));
+    const Node& node = tree.build(tree.add("AXStaticText", {{"AXTitle", c.title}}));
     EXPECT_EQ(node.label(), c.label);
     // A label is the name unchanged, even when the cut left white space at its end.
     EXPECT_EQ(node.name(), c.label);
@@ -287,7 +295,7 @@ struct Grid {
 TEST(NodeTest, KeepsOnlyTheRowsOfATableWhoseColumnsHoldTheirCells) {
   Tree tree;
   Grid grid(tree, 30, 7, true);
-  Node table = tree.build(grid.table);
+  const Node& table = tree.build(grid.table);
   ASSERT_EQ(table.children().size(), 30u);
   for (const auto& row : table.children()) {
     EXPECT_EQ(row->role(), "AXRow");
@@ -353,7 +361,7 @@ TEST(NodeTest, AppliesTheTableRule) {
     Id table = tree.add("AXTable", {}, children);
     EXPECT_EQ(tree.buildError(table), c.error);
     if (!c.error) {
-      Node node = tree.build(table);
+      const Node& node = tree.build(table);
       ASSERT_EQ(node.children().size(), 2u);
       EXPECT_EQ(node.children()[1]->role(), "AXRow");
       // Each cell is in the snapshot once, under its row.
@@ -408,7 +416,7 @@ TEST(NodeTest, NamesANodeByItsLabelOrItsChildren) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Node node = tree.build(c.root);
+    const Node& node = tree.build(c.root);
     EXPECT_EQ(node.name(), c.name);
     EXPECT_EQ(node.normalizedName(), c.normalizedName);
   }
@@ -420,8 +428,8 @@ TEST(NodeTest, TrimsBuiltNamesOfSpacesAndTabsOnly) {
   Tree tree;
   Id endsInSpace = tree.add("AXStaticText", {{"AXTitle", repeated("a", 299) + " b"}});
   Id endsInBreak = tree.add("AXStaticText", {{"AXTitle", repeated("a", 299) + "\nb"}});
-  Node spaced = tree.build(tree.add("AXGroup", {}, {endsInSpace}));
-  Node broken = tree.build(tree.add("AXGroup", {}, {endsInBreak}));
+  const Node& spaced = tree.build(tree.add("AXGroup", {}, {endsInSpace}));
+  const Node& broken = tree.build(tree.add("AXGroup", {}, {endsInBreak}));
   EXPECT_EQ(spaced.name(), repeated("a", 299));
   EXPECT_EQ(broken.name(), repeated("a", 299) + "\n");
   EXPECT_EQ(broken.normalizedName(), repeated("a", 299));
@@ -429,11 +437,11 @@ TEST(NodeTest, TrimsBuiltNamesOfSpacesAndTabsOnly) {
 
 TEST(NodeTest, NamesAreDerivedWithoutReadingTheBrowser) {
   Tree tree;
-  Node node = tree.build(tree.add(
+  const Node& node = tree.build(tree.add(
       "AXGroup", {}, {tree.add("AXStaticText", {{"AXValue", "Hello"}}), tree.add("AXGroup")}));
   tree.desktop.clearCalls();
   EXPECT_EQ(node.normalizedName(), "hello");
-  EXPECT_EQ(&node.name(), &node.name());
+  EXPECT_EQ(node.name().data(), node.name().data());
   EXPECT_TRUE(tree.desktop.calls().empty());
 }
 

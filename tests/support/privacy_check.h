@@ -30,7 +30,7 @@ inline std::string roleOf(const SimulatedDesktop::SimulatedElement& element) {
   auto found = element.attributes.find("AXRole");
   if (found == element.attributes.end() || found->second.result != 0) return "";
   const auto* role = std::get_if<std::string>(&found->second.value);
-  return role ? trimReaderWhiteSpace(*role) : "";
+  return role ? std::string(trimReaderWhiteSpace(*role)) : "";
 }
 
 // Appends the ids of a successfully read "AXChildren" list.

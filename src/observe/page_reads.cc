@@ -5,20 +5,20 @@
 namespace dashbridge {
 
 PageReads::PageReads(AccessibilityServices& services, const Snapshot& snapshot)
-    : services_(&services),
-      subroles_(snapshot.allNodes().size()),
-      links_(snapshot.allNodes().size()) {}
+    : services_(&services), subroles_(snapshot.allNodes().size()) {}
 
-const std::string& PageReads::subrole(const Node& node) {
+std::string_view PageReads::subrole(const Node& node) {
   std::optional<std::string>& slot = subroles_[node.preorderIndex()];
   if (!slot) slot = text(*services_, node.element(), "AXSubrole");
   return *slot;
 }
 
 const std::optional<Url>& PageReads::link(const Node& node) {
-  std::optional<std::optional<Url>>& slot = links_[node.preorderIndex()];
-  if (!slot) slot = url(*services_, node.element());
-  return *slot;
+  auto found = links_.find(node.preorderIndex());
+  if (found == links_.end()) {
+    found = links_.emplace(node.preorderIndex(), url(*services_, node.element())).first;
+  }
+  return found->second;
 }
 
 }  // namespace dashbridge

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,14 +21,16 @@ class PageReads {
   PageReads(AccessibilityServices& services, const Snapshot& snapshot);
 
   /// The trimmed "AXSubrole" of the node's element; "" when unreadable.
-  const std::string& subrole(const Node& node);
+  std::string_view subrole(const Node& node);
   /// The node's "AXURL" as a URL, or none.
   const std::optional<Url>& link(const Node& node);
 
  private:
   AccessibilityServices* services_;
   std::vector<std::optional<std::string>> subroles_;
-  std::vector<std::optional<std::optional<Url>>> links_;
+  // By pre-order position. The rules ask for the links of a few controls only, and a
+  // place for every node would cost more than the reads.
+  std::unordered_map<int, std::optional<Url>> links_;
 };
 
 }  // namespace dashbridge

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/bridge_error.h"
 #include "observe/website_list.h"
@@ -150,7 +152,7 @@ void checkPageFrame(Observation& observation, const Node& section) {
   // navigationsBefore[i]: navigation landmarks among the first i nodes of the pre-order.
   std::vector<int> navigationsBefore(allNodes.size() + 1, 0);
   for (size_t i = 0; i < allNodes.size(); ++i) {
-    const std::string& subrole = reads.subrole(*allNodes[i]);
+    std::string_view subrole = reads.subrole(*allNodes[i]);
     if (subrole == "AXLandmarkMain") mainLandmarks.push_back(allNodes[i]);
     navigationsBefore[i + 1] = navigationsBefore[i] + (subrole == "AXLandmarkNavigation");
   }
@@ -205,15 +207,22 @@ void checkPageFrame(Observation& observation, const Node& section) {
   }
 }
 
-ResultDictionary build(const Observation& observation, const std::vector<std::string>& actions) {
-  return {
-      {"signedIn", observation.signedIn},
-      {"inList", observation.inList},
-      {"loading", observation.loading},
-      {"view", observation.view},
-      {"domains", std::vector<std::string>(observation.domains.begin(), observation.domains.end())},
-      {"actions", actions},
-  };
+// The report ends the command, so the domains are moved into it, in the set's order, and
+// the entries are placed one by one: a braced list would copy every domain again.
+ResultDictionary build(Observation& observation, const std::vector<std::string>& actions) {
+  std::vector<std::string> domains;
+  domains.reserve(observation.domains.size());
+  while (!observation.domains.empty()) {
+    domains.push_back(std::move(observation.domains.extract(observation.domains.begin()).value()));
+  }
+  ResultDictionary result;
+  result.emplace("signedIn", observation.signedIn);
+  result.emplace("inList", observation.inList);
+  result.emplace("loading", observation.loading);
+  result.emplace("view", observation.view);
+  result.emplace("domains", std::move(domains));
+  result.emplace("actions", actions);
+  return result;
 }
 
 }  // namespace

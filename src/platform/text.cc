@@ -25,14 +25,17 @@ bool isNameWhiteSpace(UChar32 c) {
   return u_charType(c) == U_SPACE_SEPARATOR;
 }
 
-template <typename Predicate>
-std::string_view trim(std::string_view text, Predicate inSet) {
-  // Most texts start and end in a visible ASCII character: nothing to decode then.
-  if (text.empty()) return text;
+// True when `text` starts and ends in a visible ASCII character, which neither trim set
+// holds: most texts, and they need no decoding.
+bool endsVisibleAscii(std::string_view text) {
   auto front = static_cast<unsigned char>(text.front());
   auto back = static_cast<unsigned char>(text.back());
-  if (front < 0x80 && back < 0x80 && !inSet(front) && !inSet(back)) return text;
+  return front > ' ' && front < 0x7F && back > ' ' && back < 0x7F;
+}
 
+template <typename Predicate>
+std::string_view trim(std::string_view text, Predicate inSet) {
+  if (text.empty() || endsVisibleAscii(text)) return text;
   const char* s = text.data();
   int32_t length = static_cast<int32_t>(text.size());
   int32_t begin = 0;
@@ -68,13 +71,6 @@ icu::BreakIterator& graphemes(std::string_view text, UText& utext) {
   return *iterator;
 }
 
-bool isAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
 bool isAsciiWhiteSpace(char c) { return (c >= 0x09 && c <= 0x0D) || c == ' '; }
 
 void appendPiece(std::string& out, std::string_view piece) {
@@ -104,18 +100,21 @@ std::string_view trimNameWhiteSpace(std::string_view text) {
 std::string lowercase(std::string_view text) {
   // The full lower-case mapping of ASCII text is the plain one of its 26 capitals, and
   // most page texts are ASCII, so the case map is needed only beyond it.
-  if (isAscii(text)) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string lowered(text);
+  bool ascii = true;
+  for (char& c : lowered) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
     }
-    return lowered;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  if (ascii) return lowered;
   static UCaseMap* caseMap = [] {
     UErrorCode status = U_ZERO_ERROR;
     return ucasemap_open("", 0, &status);
   }();
-  std::string lowered(text.size(), '\0');
+  lowered.resize(text.size());
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = ucasemap_utf8ToLower(caseMap, lowered.data(),
@@ -136,22 +135,28 @@ std::string normalizeName(std::string_view text) {
   // In ASCII text every white-space character is a user-perceived character of its own
   // (CR LF is one, and both are white space), so no grapheme iteration is needed, and
   // lower-casing and folding are one pass over the text.
-  if (isAscii(text)) {
-    out.resize(text.size());
-    char* end = out.data();
-    bool gap = false;
-    for (char c : text) {
-      if (isAsciiWhiteSpace(c)) {
-        gap = end != out.data();
-        continue;
-      }
-      if (gap) *end++ = ' ';
-      gap = false;
-      *end++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  out.resize(text.size());
+  char* written = out.data();
+  bool gap = false;
+  bool ascii = true;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
     }
-    out.resize(static_cast<size_t>(end - out.data()));
+    if (isAsciiWhiteSpace(c)) {
+      gap = written != out.data();
+      continue;
+    }
+    if (gap) *written++ = ' ';
+    gap = false;
+    *written++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (ascii) {
+    out.resize(static_cast<size_t>(written - out.data()));
     return out;
   }
+  out.clear();
   std::string lowered = lowercase(text);
   std::string_view whole(lowered);
   UText utext = UTEXT_INITIALIZER;

@@ -129,7 +129,9 @@ TEST(SimulatedDesktopTest, FailsReadsAtRandomAtTheRateAndRepeatsForASeed) {
     for (int i = 0; i < 1000; ++i) {
       AttributeRead read = desktop.copyAttributeValue(desktop.handle(e), "AXTitle");
       failed.push_back(read.result != 0);
-      if (read.result != 0) EXPECT_EQ(read.value, AttributeValue(std::monostate{}));
+      if (read.result != 0) {
+        EXPECT_EQ(read.value, AttributeValue(std::monostate{}));
+      }
     }
     return failed;
   };

@@ -18,6 +18,9 @@ class NodeArena;
 /// object.
 class Node {
  public:
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
   const Element& element() const { return element_; }
   std::string_view role() const { return role_; }
   std::string_view label() const { return label_; }

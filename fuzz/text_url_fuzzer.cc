@@ -116,6 +116,8 @@ void checkText(std::string_view bytes, size_t count) {
   FUZZ_CHECK(isUtf8(name), "a normalized name that is not UTF-8");
   FUZZ_CHECK(name.find_first_of("\t\n\v\f\r") == std::string::npos,
              "a normalized name that keeps a line break or tab");
+  FUZZ_CHECK(isNormalizedName(text) == (name == text),
+             "the quick test disagrees with normalizing");
   bool ascii = std::all_of(text.begin(), text.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {

@@ -181,15 +181,15 @@ std::string normalizeName(std::string_view text) {
 bool isNormalizedName(std::string_view text) {
   // ASCII text is normalized when it has no capital, no white space but single spaces
   // between words, and none at its ends.
-  char previous = ' ';
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return normalizeName(text) == text;
-    if ((c >= 'A' && c <= 'Z') || (isAsciiWhiteSpace(c) && (c != ' ' || previous == ' '))) {
-      return false;
-    }
-    previous = c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c > ' ' && c < 0x7F && (c < 'A' || c > 'Z')) continue;  // most characters
+    if (c >= 0x80) return normalizeName(text) == text;
+    if (c >= 'A' && c <= 'Z') return false;
+    if (!isAsciiWhiteSpace(static_cast<char>(c))) continue;
+    if (c != ' ' || i == 0 || i + 1 == text.size() || text[i + 1] == ' ') return false;
   }
-  return previous != ' ' || text.empty();
+  return true;
 }
 
 size_t graphemeCount(std::string_view text) {

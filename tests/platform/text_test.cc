@@ -73,10 +73,17 @@ TEST(TextTest, NormalizeNameFoldsEveryWhiteSpaceRunIntoOneSpace) {
       {"non-ASCII letters are lowered", "\u00C9T\u00C9  \u0130", "\u00E9t\u00E9 i\u0307"},
       {"white space only", " \n\u00A0\t", ""},
       {"empty", "", ""},
+      {"already normalized", "site tools", "site tools"},
+      {"a control character is no white space", "a\x01b", "a\x01b"},
+      {"one capital", "site Tools", "site tools"},
+      {"two spaces inside", "site  tools", "site tools"},
+      {"a space at the end", "site ", "site"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(normalizeName(c.text), c.normalized);
+    // The quick test of whether normalizing would change anything agrees.
+    EXPECT_EQ(isNormalizedName(c.text), std::string(c.text) == c.normalized);
   }
 }
 

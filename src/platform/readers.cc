@@ -28,6 +28,7 @@ std::string text(AccessibilityServices& services, const Element& element,
   auto* s = successful<std::string>(read);
   if (s == nullptr) return {};
   // Most texts have nothing to trim; those are handed on without a copy.
+  if (endsVisibleAscii(*s)) return std::move(*s);
   std::string_view trimmed = trimReaderWhiteSpace(*s);
   if (trimmed.size() == s->size()) return std::move(*s);
   return std::string(trimmed);

@@ -116,25 +116,20 @@ void Node::copy(AccessibilityServices& services, int depth) {
   subtreeEnd_ = static_cast<int>(arena_->nodes().size());
 }
 
-std::string_view Node::name() const {
-  if (!label_.empty()) return label_;
-  if (!name_) {
-    std::string joined;
-    for (size_t i = 0; i < children_.size(); ++i) {
-      if (i > 0) joined += ' ';
-      joined += children_[i]->name();
-    }
-    name_ = arena_->keep(trimNameWhiteSpace(joined));
+std::string_view Node::deriveName() const {
+  std::string joined;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += children_[i]->name();
   }
+  name_ = arena_->keep(trimNameWhiteSpace(joined));
   return *name_;
 }
 
-std::string_view Node::normalizedName() const {
-  if (!normalizedName_) {
-    std::string_view name = this->name();
-    // Most names are normalized already; those need no copy of their own.
-    normalizedName_ = isNormalizedName(name) ? name : arena_->keep(normalizeName(name));
-  }
+std::string_view Node::deriveNormalizedName() const {
+  std::string_view name = this->name();
+  // Most names are normalized already; those need no copy of their own.
+  normalizedName_ = isNormalizedName(name) ? name : arena_->keep(normalizeName(name));
   return *normalizedName_;
 }
 

@@ -29,9 +29,14 @@ class Node {
   std::span<const Node* const> children() const { return children_; }
 
   /// The label, or else the children's names joined by single spaces and trimmed.
-  std::string_view name() const;
+  std::string_view name() const {
+    if (!label_.empty()) return label_;
+    return name_ ? *name_ : deriveName();
+  }
   /// The name lower-cased, white space folded to single spaces, none at the ends.
-  std::string_view normalizedName() const;
+  std::string_view normalizedName() const {
+    return normalizedName_ ? *normalizedName_ : deriveNormalizedName();
+  }
   /// True for the pressable roles: button, link, radio button, tab.
   bool isControl() const { return isControl_; }
   /// True for a control or a pop-up button.
@@ -49,6 +54,10 @@ class Node {
   Node(Element element, int preorderIndex, NodeArena& arena)
       : element_(std::move(element)), arena_(&arena), preorderIndex_(preorderIndex) {}
   ~Node() = default;
+
+  // The rules ask for names many times over: the first request derives and keeps them.
+  std::string_view deriveName() const;
+  std::string_view deriveNormalizedName() const;
 
   /// Copies the node's element and, below it, the children it keeps, making their nodes
   /// in the arena. `depth` is 0 for a top-level node. Throws limit past 6000 nodes of

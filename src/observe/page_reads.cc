@@ -7,9 +7,9 @@ namespace dashbridge {
 PageReads::PageReads(AccessibilityServices& services, const Snapshot& snapshot)
     : services_(&services), subroles_(snapshot.allNodes().size()) {}
 
-std::string_view PageReads::subrole(const Node& node) {
+std::string_view PageReads::readSubrole(const Node& node) {
   std::optional<std::string>& slot = subroles_[node.preorderIndex()];
-  if (!slot) slot = text(*services_, node.element(), "AXSubrole");
+  slot = text(*services_, node.element(), "AXSubrole");
   return *slot;
 }
 

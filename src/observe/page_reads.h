@@ -21,11 +21,16 @@ class PageReads {
   PageReads(AccessibilityServices& services, const Snapshot& snapshot);
 
   /// The trimmed "AXSubrole" of the node's element; "" when unreadable.
-  std::string_view subrole(const Node& node);
+  std::string_view subrole(const Node& node) {
+    const std::optional<std::string>& kept = subroles_[node.preorderIndex()];
+    return kept ? *kept : readSubrole(node);
+  }
   /// The node's "AXURL" as a URL, or none.
   const std::optional<Url>& link(const Node& node);
 
  private:
+  std::string_view readSubrole(const Node& node);
+
   AccessibilityServices* services_;
   std::vector<std::optional<std::string>> subroles_;
   // By pre-order position. The rules ask for the links of a few controls only, and a

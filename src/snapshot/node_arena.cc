@@ -1,6 +1,5 @@
 #include "snapshot/node_arena.h"
 
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -28,22 +27,6 @@ Node& NodeArena::make(Element element) {
   Node* node = new (place) Node(std::move(element), static_cast<int>(nodes_.size()), *this);
   nodes_.push_back(node);
   return *node;
-}
-
-std::span<const Node*> NodeArena::list(size_t size) {
-  if (size == 0) return {};
-  auto* places = static_cast<const Node**>(
-      memory_.allocate(size * sizeof(const Node*), alignof(const Node*)));
-  std::span<const Node*> list(places, size);
-  for (const Node*& place : list) place = nullptr;
-  return list;
-}
-
-std::string_view NodeArena::keep(std::string_view text) {
-  if (text.empty()) return {};
-  auto* copy = static_cast<char*>(memory_.allocate(text.size(), 1));
-  std::memcpy(copy, text.data(), text.size());
-  return std::string_view(copy, text.size());
 }
 
 }  // namespace dashbridge

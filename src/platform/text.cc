@@ -7,6 +7,8 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace dashbridge {
@@ -63,7 +65,22 @@ icu::BreakIterator& graphemes(std::string_view text, UText& utext) {
   return *iterator;
 }
 
-bool isAsciiWhiteSpace(char c) { return (c >= 0x09 && c <= 0x0D) || c == ' '; }
+// What the name rules do with each byte of a name: most are kept as they are. Looked up
+// rather than tested, since names are normalized by the thousand.
+enum class NameByte : uint8_t { kept, capital, whiteSpace, beyondAscii };
+
+constexpr std::array<NameByte, 256> kNameBytes = [] {
+  std::array<NameByte, 256> kinds{};
+  for (int c = 0; c < 256; ++c) {
+    kinds[c] = c >= 0x80                            ? NameByte::beyondAscii
+               : c >= 'A' && c <= 'Z'               ? NameByte::capital
+               : (c >= 0x09 && c <= 0x0D) || c == ' ' ? NameByte::whiteSpace
+                                                    : NameByte::kept;
+  }
+  return kinds;
+}();
+
+NameByte nameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 void appendPiece(std::string& out, std::string_view piece) {
   if (piece.empty()) return;
@@ -132,17 +149,18 @@ std::string normalizeName(std::string_view text) {
   bool gap = false;
   bool ascii = true;
   for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-    if (isAsciiWhiteSpace(c)) {
+    NameByte kind = nameByte(c);
+    if (kind == NameByte::whiteSpace) {
       gap = written != out.data();
       continue;
     }
+    if (kind == NameByte::beyondAscii) {
+      ascii = false;
+      break;
+    }
     if (gap) *written++ = ' ';
     gap = false;
-    *written++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    *written++ = kind == NameByte::capital ? static_cast<char>(c - 'A' + 'a') : c;
   }
   if (ascii) {
     out.resize(static_cast<size_t>(written - out.data()));
@@ -174,12 +192,18 @@ bool isNormalizedName(std::string_view text) {
   // ASCII text is normalized when it has no capital, no white space but single spaces
   // between words, and none at its ends.
   for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c > ' ' && c < 0x7F && (c < 'A' || c > 'Z')) continue;  // most characters
-    if (c >= 0x80) return normalizeName(text) == text;
-    if (c >= 'A' && c <= 'Z') return false;
-    if (!isAsciiWhiteSpace(static_cast<char>(c))) continue;
-    if (c != ' ' || i == 0 || i + 1 == text.size() || text[i + 1] == ' ') return false;
+    switch (nameByte(text[i])) {
+      case NameByte::kept:
+        continue;
+      case NameByte::capital:
+        return false;
+      case NameByte::beyondAscii:
+        return normalizeName(text) == text;
+      case NameByte::whiteSpace:
+        if (text[i] != ' ' || i == 0 || i + 1 == text.size() || text[i + 1] == ' ') {
+          return false;
+        }
+    }
   }
   return true;
 }

@@ -35,7 +35,7 @@ struct Observation {
   std::vector<const Node*> rows{};
   /// The domain-heading test of every node, by pre-order position: made once by the
   /// website cards step, used again by the entry checks.
-  std::vector<bool> domainHeadings{};
+  std::vector<char> domainHeadings{};
   bool loading = false;
 };
 

@@ -4,25 +4,53 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace dashbridge {
 
 // The attribute readers. Each is total: a failed read, a missing value and a value of
 // the wrong kind give the neutral result, so callers test for content, never for errors.
+// The text, children and boolean readers are defined here, inline: a page of 6000 nodes
+// takes some fifty thousand of their reads, and out of line each call, with the value's
+// destruction behind it, cost some fifteen instructions beyond the read.
+
+/// The value of `read` when the copy succeeded and holds a T; null otherwise. The readers
+/// look into the copy in place: moving each value out first would cost a copy of the
+/// value's variant per read.
+template <typename T>
+T* successful(AttributeRead& read) {
+  return read.result == 0 ? std::get_if<T>(&read.value) : nullptr;
+}
 
 /// The attribute's value of whatever kind; none on a failed read.
 AttributeValue value(AccessibilityServices& services, const Element& element,
                      std::string_view attribute);
 
 /// The attribute's text, trimmed of white space and line breaks; "" unless it is text.
-std::string text(AccessibilityServices& services, const Element& element,
-                 std::string_view attribute);
+inline std::string text(AccessibilityServices& services, const Element& element,
+                        std::string_view attribute) {
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  auto* s = successful<std::string>(read);
+  if (s == nullptr) return {};
+  // Most texts have nothing to trim; those are handed on without a copy.
+  if (endsVisibleAscii(*s)) return std::move(*s);
+  std::string_view trimmed = trimReaderWhiteSpace(*s);
+  if (trimmed.size() == s->size()) return std::move(*s);
+  return std::string(trimmed);
+}
 
 /// The "AXChildren" list in the interface's order; empty unless it is a list.
-std::vector<Element> children(AccessibilityServices& services, const Element& element);
+inline std::vector<Element> children(AccessibilityServices& services, const Element& element) {
+  AttributeRead read = services.copyAttributeValue(element, "AXChildren");
+  auto* list = successful<std::vector<Element>>(read);
+  if (list == nullptr) return {};
+  return std::move(*list);
+}
 
 /// The attribute's element; null unless it is an element.
 Element element(AccessibilityServices& services, const Element& element,
@@ -32,8 +60,13 @@ Element element(AccessibilityServices& services, const Element& element,
 std::optional<Url> url(AccessibilityServices& services, const Element& element);
 
 /// The attribute's boolean; none unless it is a boolean.
-std::optional<bool> boolean(AccessibilityServices& services, const Element& element,
-                            std::string_view attribute);
+inline std::optional<bool> boolean(AccessibilityServices& services, const Element& element,
+                                   std::string_view attribute) {
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  auto* b = successful<bool>(read);
+  if (b == nullptr) return std::nullopt;
+  return *b;
+}
 
 /// True when the attribute reads as a number equal to 1.
 bool readsOne(AccessibilityServices& services, const Element& element,

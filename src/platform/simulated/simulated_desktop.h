@@ -84,6 +84,9 @@ class SimulatedDesktop : public AccessibilityServices,
   /// Called before every attribute read with the element and the attribute, so a test can
   /// change the world in the middle of a command.
   std::function<void(ElementId, std::string_view)> beforeRead;
+  /// Called by the simulator before each command line is answered; a world file's
+  /// timeline sets it (and beforeRead).
+  std::function<void()> beforeCommand;
   /// When false, calls are not logged (for long benchmark runs).
   bool recordCalls = true;
 

@@ -204,6 +204,37 @@ def wait_until(what, condition):
     return check(what, False, "timed out")
 
 
+# The recorder: the shown page, recorded and replayed in the simulator.
+
+recordings = []
+
+
+def replays_as_live(what, live_reply):
+    """Records the shown page with dashbridge-record and replays the world file in
+    dashbridge-sim: "observe" there must give the reply the live bridge gave."""
+    recorder = subprocess.run([os.environ["E2E_RECORDER"]], capture_output=True, timeout=120)
+    if not check(f"{what}: the recorder writes a world file and nothing else",
+                 recorder.returncode == 0 and recorder.stderr == b"" and recorder.stdout,
+                 f"status {recorder.returncode}, {recorder.stderr!r}"):
+        return False
+    world = os.path.join(WORK, f"recorded-{len(recordings)}.json")
+    recordings.append(world)
+    with open(world, "wb") as file:
+        file.write(recorder.stdout)
+    replay = subprocess.run([os.environ["E2E_SIM"], world], input=b'{"action":"open"}\n'
+                            b'{"action":"observe"}\n', capture_output=True, timeout=60)
+    lines = replay.stdout.decode().splitlines()
+    return check(f"{what}: the recorded page replays to the live reply",
+                 replay.returncode == 0 and len(lines) == 2 and lines[1] == live_reply,
+                 f"status {replay.returncode}, {replay.stderr!r}, got {lines[1:]}")
+
+
+def expect_and_replay(bridge, what, expected):
+    """The live bridge's "observe", then the same page recorded and replayed."""
+    if bridge.expect(what, "observe", expected):
+        replays_as_live(what, expected)
+
+
 def main():
     own_first = report(["collaborations", "next-page"],
                        ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])
@@ -218,27 +249,27 @@ def main():
           accessibility_switch() == "(<true>,)", accessibility_switch())
 
     if wait_for_page(LOGIN + "/", "push button", "Sign in"):
-        bridge.expect("the sign-in page", "observe", refusal("signIn"))
+        expect_and_replay(bridge, "the sign-in page", refusal("signIn"))
     if press(shown_document(), "push button", "Sign in") and dashboard_page("/websites/list"):
-        bridge.expect("signed in", "observe", own_first)
+        expect_and_replay(bridge, "signed in", own_first)
 
     bridge.expect("the own list", "collaborations", result(clicked=True))
     if dashboard_page("/websites/collaborations"):
-        bridge.expect("the collaborations list", "observe",
-                      report(["collaborations"], ["mountain-trail-club.org", "orchard-supply.co.uk"],
-                             view="collaborations"))
+        expect_and_replay(bridge, "the collaborations list",
+                          report(["collaborations"], ["mountain-trail-club.org", "orchard-supply.co.uk"],
+                                 view="collaborations"))
         bridge.expect("on a list", "websites", refusal("action"))
 
     if follow("Dashboard", "/"):
-        bridge.expect("the home page", "observe",
-                      report(["websites"], [], in_list=False, signed_in=False, view="unknown"))
+        expect_and_replay(bridge, "the home page",
+                          report(["websites"], [], in_list=False, signed_in=False, view="unknown"))
         bridge.expect("the home page", "websites", result(clicked=True))
     if dashboard_page("/websites/list"):
         bridge.expect("the first page", "observe", own_first)
         bridge.expect("the first page", "next-page", result(clicked=True))
     if dashboard_page("/websites/list?page=2"):
-        bridge.expect("the second page", "observe",
-                      report(["collaborations"], ["blue-fern-garden.com", "quiet-pages.net"]))
+        expect_and_replay(bridge, "the second page",
+                          report(["collaborations"], ["blue-fern-garden.com", "quiet-pages.net"]))
         bridge.expect("the last page", "next-page", refusal("action"))
 
     samples = [
@@ -255,7 +286,7 @@ def main():
     ]
     for link, path, expected in samples:
         if visit(path, link):
-            bridge.expect(link.lower(), "observe", expected)
+            expect_and_replay(bridge, link.lower(), expected)
 
     # Another tab of the same window, then back to the dashboard's own tab.
     if follow("Dashboard", "/") and follow("Websites", "/websites/list"):

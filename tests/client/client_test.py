@@ -70,5 +70,15 @@ status, out = subprocess.run(
     capture_output=True, text=True, timeout=60).returncode, None
 check("no reply within the time-out ends the client with status 1", status == 1, str(status))
 
+# The guide shows the client's code: each of its Python blocks is part of the client, as is.
+GUIDE = os.path.join(EXAMPLES, "..", "docs", "clients.md")
+with open(GUIDE) as file:
+    blocks = file.read().split("```python\n")[1:]
+with open(CLIENT) as file:
+    source = file.read()
+for block in blocks:
+    code = block.split("```")[0]
+    check("the guide's code is the client's", code in source, code[:200])
+
 print(f"{len(failed)} failed")
 sys.exit(1 if failed else 0)

@@ -1,6 +1,7 @@
 #include "platform/atspi/atspi_accessibility.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -322,12 +323,29 @@ int AtspiAccessibilityServices::performAction(const Element& element,
   return done && !error.failed() ? 0 : kFailed;
 }
 
+std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
+    std::span<const AttributeRequest> requests) {
+  std::vector<AttributeRead> reads;
+  reads.reserve(requests.size());
+  for (const AttributeRequest& request : requests) {
+    reads.push_back(copyAttributeValue(*request.element, request.attribute));
+  }
+  return reads;
+}
+
 bool AtspiAccessibilityServices::equal(const Element& a, const Element& b) {
   const AtspiElementHandle* first = atspiHandle(a);
   const AtspiElementHandle* second = atspiHandle(b);
   if (first == nullptr || second == nullptr) return false;
   return first->busName() == second->busName() && first->path() == second->path() &&
          !first->busName().empty();
+}
+
+std::size_t AtspiAccessibilityServices::hash(const Element& element) {
+  const AtspiElementHandle* handle = atspiHandle(element);
+  if (handle == nullptr) return 0;
+  return std::hash<std::string_view>{}(handle->busName()) * 31 +
+         std::hash<std::string_view>{}(handle->path());
 }
 
 }  // namespace dashbridge

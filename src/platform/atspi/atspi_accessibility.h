@@ -1,9 +1,12 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_ATSPI_ACCESSIBILITY_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_ATSPI_ACCESSIBILITY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/atspi/atspi_element.h"
 #include "platform/platform.h"
@@ -27,9 +30,14 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   void setMessagingTimeout(const Element& application, double seconds) override;
   AttributeRead copyAttributeValue(const Element& element,
                                    std::string_view attribute) override;
+  /// One request after the other.
+  std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) override;
   /// "AXPress" is the element's default action, its first.
   int performAction(const Element& element, std::string_view action) override;
   bool equal(const Element& a, const Element& b) override;
+  /// Of the bus name and object path, as equal compares them.
+  std::size_t hash(const Element& element) override;
 
   /// The process of the application whose frame is active (the one that has the keyboard
   /// focus); none when no frame, or more than one, is active.

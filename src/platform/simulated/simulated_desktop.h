@@ -130,8 +130,13 @@ class SimulatedDesktop : public AccessibilityServices,
   void setMessagingTimeout(const Element& application, double seconds) override;
   AttributeRead copyAttributeValue(const Element& element,
                                    std::string_view attribute) override;
+  /// Answers the requests one by one, each logged and served as copyAttributeValue does.
+  std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) override;
   int performAction(const Element& element, std::string_view action) override;
   bool equal(const Element& a, const Element& b) override;
+  /// The element's id; a handle of another backend hashes as -1.
+  std::size_t hash(const Element& element) override;
   // Workspace
   std::optional<std::string> applicationToOpen(const Url& url) override;
   std::optional<Bundle> bundleAt(const std::string& location) override;

@@ -27,12 +27,25 @@ AttributeRead RecordingPlatform::copyAttributeValue(const Element& element,
   return read;
 }
 
+std::vector<AttributeRead> RecordingPlatform::copyAttributeValues(
+    std::span<const AttributeRequest> requests) {
+  std::vector<AttributeRead> reads = platform_.accessibility.copyAttributeValues(requests);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    record(*requests[i].element, requests[i].attribute, reads[i]);
+  }
+  return reads;
+}
+
 int RecordingPlatform::performAction(const Element& element, std::string_view action) {
   return platform_.accessibility.performAction(element, action);
 }
 
 bool RecordingPlatform::equal(const Element& a, const Element& b) {
   return platform_.accessibility.equal(a, b);
+}
+
+std::size_t RecordingPlatform::hash(const Element& element) {
+  return platform_.accessibility.hash(element);
 }
 
 std::optional<std::string> RecordingPlatform::applicationToOpen(const Url& url) {
@@ -77,13 +90,14 @@ void RecordingPlatform::record(const Element& element, std::string_view attribut
 int RecordingPlatform::numberOf(const Element& element) {
   // The bridge hands back the handle objects it was given, so most lookups end here.
   if (auto known = numbers_.find(element.get()); known != numbers_.end()) return known->second;
-  // A new handle object: compared with each element seen before. One recorder reads one
-  // page, so this is at most the window search's and the snapshot's bounds of elements.
+  // A new handle object: compared with the elements seen before that hash alike.
   int number = -1;
+  std::size_t key = element != nullptr ? platform_.accessibility.hash(element) : 0;
   if (element != nullptr) {
-    for (size_t i = 0; i < seen_.size() && number < 0; ++i) {
-      if (seen_[i] != nullptr && platform_.accessibility.equal(seen_[i], element)) {
-        number = static_cast<int>(i);
+    auto [first, last] = numbersByHash_.equal_range(key);
+    for (auto candidate = first; candidate != last && number < 0; ++candidate) {
+      if (platform_.accessibility.equal(seen_[candidate->second], element)) {
+        number = candidate->second;
       }
     }
   }
@@ -91,6 +105,7 @@ int RecordingPlatform::numberOf(const Element& element) {
     number = static_cast<int>(seen_.size());
     seen_.push_back(element);
     recording_.elements.emplace_back();
+    if (element != nullptr) numbersByHash_.emplace(key, number);
   }
   // Kept alive, so that no other handle object can take its address.
   handles_.push_back(element);

@@ -1,7 +1,9 @@
 #ifndef DASHBRIDGE_RECORD_RECORDING_PLATFORM_H_
 #define DASHBRIDGE_RECORD_RECORDING_PLATFORM_H_
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,8 +49,11 @@ class RecordingPlatform : public AccessibilityServices,
   void setMessagingTimeout(const Element& application, double seconds) override;
   AttributeRead copyAttributeValue(const Element& element,
                                    std::string_view attribute) override;
+  std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) override;
   int performAction(const Element& element, std::string_view action) override;
   bool equal(const Element& a, const Element& b) override;
+  std::size_t hash(const Element& element) override;
   // Workspace
   std::optional<std::string> applicationToOpen(const Url& url) override;
   std::optional<Bundle> bundleAt(const std::string& location) override;
@@ -71,6 +76,7 @@ class RecordingPlatform : public AccessibilityServices,
   std::vector<Element> seen_;  // the first handle of each element, by number
   std::vector<Element> handles_;  // every handle object numbered
   std::unordered_map<const ElementHandle*, int> numbers_;
+  std::unordered_multimap<std::size_t, int> numbersByHash_;  // of the elements seen
 };
 
 }  // namespace dashbridge

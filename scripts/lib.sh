@@ -14,7 +14,7 @@ DASHBRIDGE_PACKAGES=(
 # What the end-to-end session of the Linux bridge runs on: a virtual display, D-Bus and the
 # accessibility bus, Chromium, the certificate tool and the test driver's Python bindings.
 DASHBRIDGE_E2E_PACKAGES=(
-  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium openssl
+  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium openssl strace
   python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
 )
 

@@ -24,6 +24,9 @@ target_include_directories(dashbridge_tests PRIVATE tests)
 target_link_libraries(dashbridge_tests PRIVATE dashbridge ICU::i18n GTest::gtest GTest::gtest_main)
 if(TARGET dashbridge_atspi)
   target_link_libraries(dashbridge_tests PRIVATE dashbridge_atspi)
+  target_compile_definitions(dashbridge_tests PRIVATE
+    DASHBRIDGE_LINUX_BRIDGE="$<TARGET_FILE:dashbridge-linux>")
+  add_dependencies(dashbridge_tests dashbridge-linux)
 endif()
 target_compile_definitions(dashbridge_tests PRIVATE
   DASHBRIDGE_SIM="$<TARGET_FILE:dashbridge-sim>" DASHBRIDGE_VERSION="${PROJECT_VERSION}"

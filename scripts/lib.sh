@@ -8,7 +8,7 @@ DASHBRIDGE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libicu-dev liburiparser-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libatspi2.0-dev libglib2.0-dev
+  libglib2.0-dev
 )
 
 # What the end-to-end session of the Linux bridge runs on: a virtual display, D-Bus and the

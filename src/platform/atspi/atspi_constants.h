@@ -6,7 +6,8 @@
 namespace dashbridge {
 
 // The numbers of the AT-SPI2 protocol that the binding reads, as the AT-SPI documentation
-// gives them (the Role, StateType and RelationType enumerations). Only those in use.
+// gives them (the Role, StateType and RelationType enumerations): those the binding and its
+// tests name.
 
 /// A role, as GetRole returns it.
 enum AtspiRole : std::uint32_t {
@@ -21,6 +22,7 @@ enum AtspiRole : std::uint32_t {
   ATSPI_ROLE_MENU_ITEM = 35,
   ATSPI_ROLE_PAGE_TAB = 37,
   ATSPI_ROLE_PAGE_TAB_LIST = 38,
+  ATSPI_ROLE_PANEL = 39,
   ATSPI_ROLE_PASSWORD_TEXT = 40,
   ATSPI_ROLE_PROGRESS_BAR = 42,
   ATSPI_ROLE_PUSH_BUTTON = 43,
@@ -32,6 +34,7 @@ enum AtspiRole : std::uint32_t {
   ATSPI_ROLE_TERMINAL = 60,
   ATSPI_ROLE_TEXT = 61,
   ATSPI_ROLE_TOGGLE_BUTTON = 62,
+  ATSPI_ROLE_UNKNOWN = 67,
   ATSPI_ROLE_WINDOW = 69,
   ATSPI_ROLE_HEADER = 71,
   ATSPI_ROLE_FOOTER = 72,
@@ -39,9 +42,11 @@ enum AtspiRole : std::uint32_t {
   ATSPI_ROLE_EDITBAR = 77,
   ATSPI_ROLE_ENTRY = 79,
   ATSPI_ROLE_HEADING = 83,
+  ATSPI_ROLE_SECTION = 85,
   ATSPI_ROLE_LINK = 88,
   ATSPI_ROLE_TABLE_ROW = 90,
   ATSPI_ROLE_DOCUMENT_WEB = 95,
+  ATSPI_ROLE_LANDMARK = 110,
   ATSPI_ROLE_STATIC = 116,
   ATSPI_ROLE_PUSH_BUTTON_MENU = 129,
 };
@@ -58,6 +63,7 @@ enum AtspiStateType : std::uint32_t {
   ATSPI_STATE_SHOWING = 25,
   ATSPI_STATE_VISIBLE = 30,
   ATSPI_STATE_HAS_POPUP = 42,
+  ATSPI_STATE_READ_ONLY = 43,
 };
 
 /// A relation type, as GetRelationSet returns it.

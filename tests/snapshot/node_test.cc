@@ -165,7 +165,11 @@ TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleEnabledAndSelected) {
     for (const char* attribute : {"AXTitle", "AXValue", "AXDescription", "AXChildren"}) {
       EXPECT_EQ(tree.desktop.count("copy", "field", attribute), 0) << attribute;
     }
-    EXPECT_EQ(tree.desktop.count("copy", "field"), 3);
+    // Besides those three, only whom an entry field labels is asked.
+    bool entryField = std::string(role) != "AXWebArea";
+    EXPECT_EQ(tree.desktop.count("copy", "field", "AXServesAsTitleForUIElements"),
+              entryField ? 1 : 0);
+    EXPECT_EQ(tree.desktop.count("copy", "field"), entryField ? 4 : 3);
     EXPECT_EQ(tree.desktop.count("copy", "typed"), 0);
   }
 }

@@ -1,4 +1,4 @@
-// dashbridge on Linux: the bridge served by AT-SPI2, GIO and the session's D-Bus services.
+// dashbridge on Linux: the bridge served by AT-SPI2 over GIO and the session's D-Bus services.
 // Standard input and output are the bridge's; nothing else is written to either, nor to
 // standard error.
 

@@ -1,10 +1,10 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_
 
-#include <atspi/atspi.h>
-
 #include <cstdint>
 #include <string_view>
+
+#include "platform/atspi/atspi_constants.h"
 
 namespace dashbridge {
 

@@ -3,7 +3,7 @@
 
 namespace dashbridge {
 
-/// GLib, GIO and libatspi report trouble through GLib's log; the bridge's programs have no
+/// GLib and GIO report trouble through GLib's log; the bridge's programs have no
 /// log and write nothing to standard error, so its messages are dropped.
 void discardGlibLog();
 

@@ -474,11 +474,11 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_SELECTED)};
     } else if (attribute == "AXElementBusy") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
-    } else if (isTextEntry(facts->axRole)) {
-      // Of a text field nothing else is read but whom it labels: not its name, text or
-      // children, however it is asked.
+    } else if (isTextEntry(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
+      // Of a text field nothing else is read but whom it labels, and of a document out of
+      // sight nothing at all: not a name, text or children, however it is asked.
       read = failed(kUnsupported);
-      if (attribute != "AXServesAsTitleForUIElements") continue;
+      if (attribute != "AXServesAsTitleForUIElements" || !isTextEntry(facts->axRole)) continue;
       batch.call(owner, path, kAccessible, "GetRelationSet", nullptr,
                  G_VARIANT_TYPE("(a(ua(so)))"), [this, &read](GVariant* reply, const GError*) {
                    read = failed();

@@ -46,7 +46,8 @@ constexpr unsigned kActive = 1u << 1, kEditable = 1u << 7, kEnabled = 1u << 8,
 constexpr unsigned kShown = kEnabled | kShowing | kVisible;
 
 // An application with a frame, a page, a button, an entry holding typed text that labels
-// the button, and a password field; and elements whose answers are malformed.
+// the button, and a password field; elements whose answers are malformed; and an inline
+// frame's document scrolled out of sight.
 class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
  protected:
   AtspiAccessibilityTest() : peer_(GetParam()) {
@@ -55,7 +56,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     peer_.answer(std::string("org.a11y.atspi.Registry ") + kRoot, "GetChildren", children({kRoot}));
     serve(kRoot, 75, kEnabled, {"/frame"});
     serve("/frame", 23, kShown | kActive, {"/page"});
-    serve("/page", 95, kShown, {"/button", "/entry", "/password", "/spoilt", "/misnamed"});
+    serve("/page", 95, kShown, {"/button", "/entry", "/password", "/spoilt", "/misnamed", "/hidden"});
     serve("/button", 43, kShown, {});
     serve("/entry", 79, kShown | kEditable, {"/entry/text"});
     serve("/password", 40, kShown, {});
@@ -75,6 +76,8 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     peer_.answer("/misnamed", "GetChildren", "([('no bus name', objectpath '/x')],)");
     peer_.answer("/misnamed", "GetAll", "({'Name': <7>, 'Description': <''>},)");
     peer_.answer("/misnamed", "GetRelationSet", "([(uint32 1, [(':1.7', '/text')])],)");
+    serve("/hidden", 95, kEnabled, {"/hidden/text"});
+    peer_.answer("/hidden", "GetAll", "({'Name': <'typed secret'>, 'Description': <''>},)");
   }
   ~AtspiAccessibilityTest() override { unsetenv("AT_SPI_BUS_ADDRESS"); }
 
@@ -122,7 +125,7 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
     all.insert(all.end(), level.begin(), level.end());
     level = std::move(next);
   }
-  ASSERT_EQ(all.size(), 7u);  // frame, page, and the page's five children
+  ASSERT_EQ(all.size(), 8u);  // frame, page, and the page's six children
   std::vector<AttributeRead> reads = readAll(all);
   auto read = [&](std::size_t element, std::size_t attribute) -> const AttributeRead& {
     return reads[element * 10 + attribute];
@@ -132,7 +135,8 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_EQ(std::get<std::string>(read(2, 4).value), "Websites");
   EXPECT_EQ(std::get<std::string>(read(3, 0).value), "AXTextField");
   EXPECT_EQ(std::get<std::string>(read(4, 0).value), "AXSecureTextField");
-  for (std::size_t field : {3, 4}) {
+  EXPECT_EQ(std::get<std::string>(read(7, 0).value), "AXGroup");
+  for (std::size_t field : {3, 4, 7}) {
     for (std::size_t attribute : {3, 4, 5, 6, 7, 8}) {
       EXPECT_NE(read(field, attribute).result, 0) << field << " " << attribute;
     }
@@ -153,7 +157,11 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
     if (call.path == "/entry" || call.path == "/password") {
       EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.path << " " << call.member;
     }
+    if (call.path == "/hidden") {
+      EXPECT_TRUE(call.member == "GetRole" || call.member == "GetState") << call.member;
+    }
     EXPECT_NE(call.path, "/entry/text");
+    EXPECT_NE(call.path, "/hidden/text");
     EXPECT_NE(call.member, "AddMatch");
     EXPECT_NE(call.member, "RegisterEvent");
     // On a direct connection no call but those to the bus carries a destination.

@@ -71,6 +71,14 @@ std::optional<std::string> xmlRolesIn(GVariant* value) {
   return std::string(roles);
 }
 
+std::optional<bool> explicitNameIn(GVariant* value) {
+  if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{ss}"))) {
+    return std::nullopt;
+  }
+  const char* flag = nullptr;
+  return g_variant_lookup(value, "explicit-name", "&s", &flag) && g_strcmp0(flag, "true") == 0;
+}
+
 std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
   if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{sv}"))) {
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     serve("/entry", 79, kShown | kEditable, {"/entry/text"});
     serve("/password", 40, kShown, {});
     peer_.answer("/page", "GetAttributeValue", "('https://dashboard.example.com/',)");
+    peer_.answer("/page", "GetRelationSet", "([(uint32 1, [" + reference("/button") + "])],)");
     peer_.answer("/button", "GetAll", "({'Name': <'Websites'>, 'Description': <''>},)");
     peer_.answer("/button", "DoAction", "(true,)");
     peer_.answer("/entry", "GetRelationSet", "([(uint32 1, [" + reference("/button") + "])],)");
@@ -146,7 +148,12 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_TRUE(services_.equal(labelled[0], all[2]));
   EXPECT_EQ(services_.hash(labelled[0]), services_.hash(all[2]));
   EXPECT_TRUE(std::get<std::vector<Element>>(read(4, 9).value).empty());
-  EXPECT_NE(read(2, 9).result, 0);  // only fields label others
+  // An element holding a field may label another too; one that answers no relations
+  // labels none.
+  const auto& labelledByPage = std::get<std::vector<Element>>(read(1, 9).value);
+  ASSERT_EQ(labelledByPage.size(), 1u);
+  EXPECT_TRUE(services_.equal(labelledByPage[0], all[2]));
+  EXPECT_NE(read(2, 9).result, 0);
   // The malformed answers read as failed reads.
   EXPECT_NE(read(5, 0).result, 0);
   EXPECT_NE(read(6, 3).result, 0);
@@ -171,6 +178,40 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   }
   EXPECT_EQ(glibMessages, messagesBefore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Only a name the browser says is the author's is not computed from the content; an
+// element that cannot tell is taken as named from its content.
+TEST_P(AtspiAccessibilityTest, TellsNamesFromContentByTheExplicitNameAttribute) {
+  peer_.answer("/button", "GetAttributes", "({'explicit-name': 'true', 'tag': 'button'},)");
+  peer_.answer("/misnamed", "GetAttributes", "({'name-from': 'contents', 'tag': 'td'},)");
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 2.0);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element page = std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
+  std::vector<Element> kids =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
+  struct Case {
+    const char* what;
+    const Element& element;
+    std::optional<bool> fromContent;  // none: the read fails
+  };
+  const Case cases[] = {{"named by the author", kids[0], false},
+                        {"a field, of which nothing such is read", kids[1], std::nullopt},
+                        {"no explicit name", kids[4], true},
+                        {"attributes unanswered", page, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttributeRead read = services_.copyAttributeValue(c.element, "AXNamedFromContent");
+    if (!c.fromContent) {
+      EXPECT_NE(read.result, 0);
+      continue;
+    }
+    ASSERT_EQ(read.result, 0);
+    EXPECT_EQ(std::get<bool>(read.value), *c.fromContent);
+  }
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) EXPECT_NE(call.member, "GetAll");
 }
 
 TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPerCommand) {

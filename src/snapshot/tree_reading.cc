@@ -32,8 +32,9 @@ bool isLeaf(std::string_view role) { return isEntryField(role) || role == "AXWeb
 // The roles whose names the browser computes from their content (the accessible-name
 // rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
 // that one holding an entry field may be named with what the user typed. Groups, lists,
-// toolbars and landmarks are named by the page's author only: the list's toolbar and its
-// filter group, which hold the filter field, keep their labels.
+// toolbars and landmarks are mostly named by the page's author: the list's toolbar and its
+// filter group, which hold the filter field, keep their labels unless the browser says
+// their names come from their content.
 bool isNamedFromContent(std::string_view role) {
   return role == "AXButton" || role == "AXLink" || role == "AXCell" || role == "AXHeading" ||
          role == "AXRow" || role == "AXRadioButton" || role == "AXTab" ||

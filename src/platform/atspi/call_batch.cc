@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace dashbridge {
@@ -21,20 +20,17 @@ constexpr const char* kWatched = "dashbridge-call-batch";
 
 }  // namespace
 
-// Where the connections' threads leave the replies to the calls in flight. There is one
-// for the process, since batches run one at a time on its main thread; it is never
-// freed, as a connection's thread may look into it as long as the process runs.
-struct CallBatch::Inbox {
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-      return std::hash<const void*>{}(key.first) ^ key.second;
-    }
-  };
+std::size_t CallBatch::KeyHash::operator()(const Key& key) const {
+  return std::hash<const void*>{}(key.first) ^ key.second;
+}
 
+// Where the connections' threads leave the replies they receive. There is one for the
+// process, since batches run one at a time on its main thread; it is never freed, as a
+// connection's thread may look into it as long as the process runs. Every call on a
+// connection it watches is a batch's, so every reply there is a batch's to match.
+struct CallBatch::Inbox {
   std::mutex mutex;
   std::condition_variable arrived;
-  // Changed by the main thread only, under the mutex; the connections' threads look.
-  std::unordered_map<Key, Sent, KeyHash> inFlight;
   std::vector<std::pair<Key, GDBusMessage*>> replies;
 
   static Inbox& instance() {
@@ -49,8 +45,8 @@ struct CallBatch::Inbox {
     g_object_set_data(G_OBJECT(connection), kWatched, &instance());
   }
 
-  // Runs on the connection's thread for every message: keeps the replies to calls in
-  // flight and lets everything else go on to GDBus's own dispatch.
+  // Runs on the connection's thread for every message: keeps the replies and lets
+  // everything else go on to GDBus's own dispatch.
   static GDBusMessage* take(GDBusConnection* connection, GDBusMessage* message,
                             gboolean incoming, gpointer data) {
     GDBusMessageType type = g_dbus_message_get_message_type(message);
@@ -61,9 +57,8 @@ struct CallBatch::Inbox {
     Inbox& inbox = *static_cast<Inbox*>(data);
     {
       std::lock_guard<std::mutex> lock(inbox.mutex);
-      Key key{connection, g_dbus_message_get_reply_serial(message)};
-      if (!inbox.inFlight.contains(key)) return message;
-      inbox.replies.emplace_back(key, message);
+      inbox.replies.emplace_back(Key{connection, g_dbus_message_get_reply_serial(message)},
+                                 message);
     }
     inbox.arrived.notify_one();
     return nullptr;
@@ -87,7 +82,6 @@ void CallBatch::send(Call call) {
     return;
   }
   Inbox::watch(connection);
-  Inbox& inbox = Inbox::instance();
   GDBusMessage* message = g_dbus_message_new_method_call(
       call.application->destination(), call.path.c_str(), call.interface, call.method);
   g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_AUTO_START);
@@ -97,14 +91,10 @@ void CallBatch::send(Call call) {
   }
   guint32 serial = 0;
   GError* error = nullptr;
-  {
-    // Held while sending, so that a reply that comes at once finds its call.
-    std::lock_guard<std::mutex> lock(inbox.mutex);
-    if (g_dbus_connection_send_message(connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE,
-                                       &serial, &error)) {
-      inbox.inFlight.emplace(Key{connection, serial},
-                             Sent{std::move(call.application), call.replyType, std::move(call.done)});
-    }
+  if (g_dbus_connection_send_message(connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE,
+                                     &serial, &error)) {
+    inFlight_.emplace(Key{connection, serial},
+                      Sent{std::move(call.application), call.replyType, std::move(call.done)});
   }
   g_object_unref(message);
   if (error != nullptr) {
@@ -133,51 +123,43 @@ void CallBatch::finish(Sent& sent, GDBusMessage* reply) {
 
 void CallBatch::fail(const std::function<bool(const Key&, const Sent&)>& which,
                      const GError* error) {
-  Inbox& inbox = Inbox::instance();
   std::vector<Sent> failed;
-  {
-    std::lock_guard<std::mutex> lock(inbox.mutex);
-    for (auto it = inbox.inFlight.begin(); it != inbox.inFlight.end();) {
-      if (which(it->first, it->second)) {
-        failed.push_back(std::move(it->second));
-        it = inbox.inFlight.erase(it);
-      } else {
-        ++it;
-      }
+  for (auto it = inFlight_.begin(); it != inFlight_.end();) {
+    if (which(it->first, it->second)) {
+      failed.push_back(std::move(it->second));
+      it = inFlight_.erase(it);
+    } else {
+      ++it;
     }
   }
   for (Sent& sent : failed) sent.done(nullptr, error);
 }
 
 void CallBatch::receive() {
+  while (!inFlight_.contains(due_.front().first)) due_.pop_front();
+  auto [oldest, due] = due_.front();
   Inbox& inbox = Inbox::instance();
-  std::vector<std::pair<Key, GDBusMessage*>> arrived;
-  std::vector<std::pair<Sent, GDBusMessage*>> answered;
-  std::shared_ptr<AtspiApplication> overdue;
   {
     std::unique_lock<std::mutex> lock(inbox.mutex);
-    while (!due_.empty() && !inbox.inFlight.contains(due_.front().first)) due_.pop_front();
-    if (due_.empty()) return;
-    auto [oldest, due] = due_.front();
     inbox.arrived.wait_until(lock, std::min(due, Clock::now() + kClosedCheck),
                              [&inbox] { return !inbox.replies.empty(); });
-    arrived.swap(inbox.replies);
-    for (auto& [key, message] : arrived) {
-      auto node = inbox.inFlight.extract(key);
-      if (node) {
-        answered.emplace_back(std::move(node.mapped()), message);
-      } else {
-        g_object_unref(message);  // a second reply to the same call
-      }
-    }
-    if (arrived.empty() && Clock::now() >= due) overdue = inbox.inFlight.at(oldest).application;
+    arrived_.swap(inbox.replies);
   }
-  for (auto& [sent, message] : answered) {
-    finish(sent, message);
+  bool any = !arrived_.empty();
+  for (auto& [key, message] : arrived_) {
+    // Replies to calls already failed, and second replies, are dropped.
+    auto sent = inFlight_.find(key);
+    if (sent != inFlight_.end()) {
+      Sent answered = std::move(sent->second);
+      inFlight_.erase(sent);
+      finish(answered, message);
+    }
     g_object_unref(message);
   }
-  if (!arrived.empty()) return;
-  if (overdue) {
+  arrived_.clear();
+  if (any) return;
+  if (Clock::now() >= due) {
+    std::shared_ptr<AtspiApplication> overdue = inFlight_.at(oldest).application;
     overdue->stalledCommand = command_;
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "Timeout was reached");
     fail([&overdue](const Key&, const Sent& sent) { return sent.application == overdue; }, error);
@@ -190,14 +172,13 @@ void CallBatch::receive() {
 }
 
 void CallBatch::run() {
-  const auto& inFlight = Inbox::instance().inFlight;
-  while (!waiting_.empty() || !inFlight.empty()) {
-    while (inFlight.size() < kWindow && !waiting_.empty()) {
+  while (!waiting_.empty() || !inFlight_.empty()) {
+    while (inFlight_.size() < kWindow && !waiting_.empty()) {
       Call next = std::move(waiting_.front());
       waiting_.pop_front();
       send(std::move(next));
     }
-    if (!inFlight.empty()) receive();
+    if (!inFlight_.empty()) receive();
   }
 }
 

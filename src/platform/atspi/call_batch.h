@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/atspi/atspi_application.h"
 
@@ -59,6 +61,9 @@ class CallBatch {
   };
   /// A sent call: its connection and serial.
   using Key = std::pair<GDBusConnection*, guint32>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
   struct Inbox;
 
   void send(Call call);
@@ -72,9 +77,11 @@ class CallBatch {
   std::chrono::milliseconds timeout_;
   std::uint64_t command_;
   std::deque<Call> waiting_;
+  std::unordered_map<Key, Sent, KeyHash> inFlight_;
   /// The calls sent, oldest first, with the time their replies are due; those answered
   /// since are dropped from the front as it is looked at.
   std::deque<std::pair<Key, Clock::time_point>> due_;
+  std::vector<std::pair<Key, GDBusMessage*>> arrived_;  // kept for its capacity
 };
 
 }  // namespace dashbridge

@@ -9,8 +9,11 @@ namespace dashbridge {
 namespace {
 
 // Calls waiting for their replies at once: enough to keep the application busy, few
-// enough that its connection's queue stays short.
-constexpr std::size_t kWindow = 64;
+// enough that its connection's queue stays short. They go out in bursts, whenever no
+// more than half a window is in flight, so that the application reads many at each
+// wake-up and run() wakes once for a burst's worth of replies rather than for each.
+constexpr std::size_t kWindow = 128;
+constexpr std::size_t kBurst = kWindow / 2;
 // The longest wait without a look at whether a connection has closed, which leaves its
 // calls without replies.
 constexpr std::chrono::milliseconds kClosedCheck{100};
@@ -32,6 +35,7 @@ struct CallBatch::Inbox {
   std::mutex mutex;
   std::condition_variable arrived;
   std::vector<std::pair<Key, GDBusMessage*>> replies;
+  std::size_t wanted = 1;  // the replies for which run() is to be woken
 
   static Inbox& instance() {
     static Inbox* inbox = new Inbox;
@@ -55,12 +59,14 @@ struct CallBatch::Inbox {
       return message;
     }
     Inbox& inbox = *static_cast<Inbox*>(data);
+    bool enough = false;
     {
       std::lock_guard<std::mutex> lock(inbox.mutex);
       inbox.replies.emplace_back(Key{connection, g_dbus_message_get_reply_serial(message)},
                                  message);
+      enough = inbox.replies.size() >= inbox.wanted;
     }
-    inbox.arrived.notify_one();
+    if (enough) inbox.arrived.notify_one();
     return nullptr;
   }
 };
@@ -135,17 +141,18 @@ void CallBatch::fail(const std::function<bool(const Key&, const Sent&)>& which,
   for (Sent& sent : failed) sent.done(nullptr, error);
 }
 
-void CallBatch::receive() {
+void CallBatch::receive(std::size_t wanted) {
   while (!inFlight_.contains(due_.front().first)) due_.pop_front();
   auto [oldest, due] = due_.front();
   Inbox& inbox = Inbox::instance();
   {
     std::unique_lock<std::mutex> lock(inbox.mutex);
+    inbox.wanted = wanted;
     inbox.arrived.wait_until(lock, std::min(due, Clock::now() + kClosedCheck),
-                             [&inbox] { return !inbox.replies.empty(); });
+                             [&inbox] { return inbox.replies.size() >= inbox.wanted; });
     arrived_.swap(inbox.replies);
   }
-  bool any = !arrived_.empty();
+  bool quiet = arrived_.empty();
   for (auto& [key, message] : arrived_) {
     // Replies to calls already failed, and second replies, are dropped.
     auto sent = inFlight_.find(key);
@@ -157,28 +164,32 @@ void CallBatch::receive() {
     g_object_unref(message);
   }
   arrived_.clear();
-  if (any) return;
-  if (Clock::now() >= due) {
+  if (inFlight_.contains(oldest) && Clock::now() >= due) {
     std::shared_ptr<AtspiApplication> overdue = inFlight_.at(oldest).application;
     overdue->stalledCommand = command_;
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "Timeout was reached");
     fail([&overdue](const Key&, const Sent& sent) { return sent.application == overdue; }, error);
     g_error_free(error);
-    return;
+  } else if (quiet) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "The connection is closed");
+    fail([](const Key& key, const Sent&) { return g_dbus_connection_is_closed(key.first); }, error);
+    g_error_free(error);
   }
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CLOSED, "The connection is closed");
-  fail([](const Key& key, const Sent&) { return g_dbus_connection_is_closed(key.first); }, error);
-  g_error_free(error);
 }
 
 void CallBatch::run() {
   while (!waiting_.empty() || !inFlight_.empty()) {
-    while (inFlight_.size() < kWindow && !waiting_.empty()) {
-      Call next = std::move(waiting_.front());
-      waiting_.pop_front();
-      send(std::move(next));
+    if (inFlight_.size() <= kWindow - kBurst) {
+      while (inFlight_.size() < kWindow && !waiting_.empty()) {
+        Call next = std::move(waiting_.front());
+        waiting_.pop_front();
+        send(std::move(next));
+      }
     }
-    if (!inFlight_.empty()) receive();
+    if (inFlight_.empty()) continue;
+    // With calls left to send, the replies that make room for the next burst; else each
+    // reply, whose continuation may make calls.
+    receive(waiting_.empty() ? 1 : inFlight_.size() - (kWindow - kBurst));
   }
 }
 

@@ -67,9 +67,10 @@ class CallBatch {
   struct Inbox;
 
   void send(Call call);
-  /// Waits for replies until the oldest call's time-out and finishes their calls; fails
-  /// the calls whose time-out has passed or whose connection has closed.
-  void receive();
+  /// Waits for `wanted` replies, at most until the oldest call's time-out, and finishes
+  /// the calls of those that came; fails the calls whose time-out has passed or whose
+  /// connection has closed.
+  void receive(std::size_t wanted);
   static void finish(Sent& sent, GDBusMessage* reply);
   /// Fails every call in flight of which `which` is true.
   void fail(const std::function<bool(const Key&, const Sent&)>& which, const GError* error);

@@ -59,7 +59,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
  private:
   using Found = std::function<void(Element)>;
 
-  CallBatch newBatch() { return CallBatch(context_, timeoutMilliseconds_, command_); }
+  CallBatch newBatch() { return CallBatch(timeoutMilliseconds_, command_); }
   /// The accessibility bus, connected when first needed or when it has closed; null
   /// when it cannot be reached.
   GDBusConnection* bus();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/atspi/fake_atspi_peer.h"
@@ -233,6 +234,65 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
     EXPECT_GE(seconds, 0.25);
     EXPECT_LT(seconds, 0.55) << "command " << command;
   }
+}
+
+// Replies that come after their calls' time-out are dropped, never taken for the
+// replies of later calls.
+TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 0.2);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element page =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
+  std::vector<Element> items =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
+  auto roles = [&] {
+    services_.forgetReads();
+    std::vector<AttributeRequest> requests;
+    for (const Element& item : items) requests.push_back({&item, "AXRole"});
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
+    std::vector<std::string> texts;
+    for (const AttributeRead& read : reads) {
+      const auto* text = std::get_if<std::string>(&read.value);
+      texts.push_back(read.result == 0 && text != nullptr ? *text : "(failed)");
+    }
+    return texts;
+  };
+  std::vector<std::string> before = roles();
+  ASSERT_EQ(before[0], "AXButton");
+
+  peer_.answerAfter(400);
+  services_.forgetReads();
+  EXPECT_NE(services_.copyAttributeValue(items[0], "AXRole").result, 0);
+  peer_.answerAfter(0);
+  EXPECT_EQ(roles(), before);  // the late replies come while these are read, or before
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(roles(), before);
+}
+
+// An application that quits while calls to it are in flight fails them at once, not
+// after the time-out.
+TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
+  int messagesBefore = glibMessages;
+  testing::internal::CaptureStderr();
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 2.0);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  peer_.stopAnswering();
+  services_.forgetReads();
+  std::thread quit([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    peer_.closeConnections();
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(services_.copyAttributeValue(frame, "AXRole").result, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  quit.join();
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(glibMessages, messagesBefore);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, AtspiAccessibilityTest, testing::Bool(),

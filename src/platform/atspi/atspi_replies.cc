@@ -62,13 +62,15 @@ std::optional<StateBits> stateBitsIn(GVariant* value) {
   return states;
 }
 
-std::optional<std::string> xmlRolesIn(GVariant* value) {
+std::optional<SubroleAttributes> subroleAttributesIn(GVariant* value) {
   if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{ss}"))) {
     return std::nullopt;
   }
-  const char* roles = nullptr;
-  if (!g_variant_lookup(value, "xml-roles", "&s", &roles)) return std::string();
-  return std::string(roles);
+  SubroleAttributes attributes;
+  const char* text = nullptr;
+  if (g_variant_lookup(value, "xml-roles", "&s", &text)) attributes.xmlRoles = text;
+  if (g_variant_lookup(value, "tag", "&s", &text)) attributes.tag = text;
+  return attributes;
 }
 
 std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
@@ -83,7 +85,7 @@ std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
   }
   AccessibleProperties properties{name, description, std::nullopt};
   if (GVariant* attributes = g_variant_lookup_value(value, "Attributes", nullptr)) {
-    properties.xmlRoles = xmlRolesIn(attributes);
+    properties.attributes = subroleAttributesIn(attributes);
     g_variant_unref(attributes);
   }
   return properties;

@@ -67,7 +67,7 @@ class Bridge:
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.timings = []
 
-    def send(self, action):
+    def send(self, action, what=""):
         start = time.monotonic()
         self.process.stdin.write((json.dumps({"action": action}) + "\n").encode())
         self.process.stdin.flush()
@@ -75,11 +75,11 @@ class Bridge:
         if not ready:
             return None
         line = self.process.stdout.readline().decode()
-        self.timings.append((action, time.monotonic() - start))
+        self.timings.append((action, what, time.monotonic() - start))
         return line[:-1] if line.endswith("\n") else "unterminated: " + line
 
     def expect(self, what, action, expected):
-        reply = self.send(action)
+        reply = self.send(action, what)
         return check(f"{what}: {action}", reply == expected,
                      f"expected {expected}, got {reply}")
 
@@ -507,6 +507,8 @@ def main():
     samples = [
         ("Websites as a table", "/websites/list?view=table",
          report(["collaborations"], ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])),
+        ("A table with text beside its links", "/websites/list?view=table&sample=text-beside-links",
+         report(["collaborations"], ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])),
         ("No websites yet", "/websites/list?state=empty", report(["collaborations"], [])),
         ("Websites still loading", "/websites/list?state=loading",
          report(["collaborations"], [], loading=True)),
@@ -568,7 +570,10 @@ def main():
 
     bridge.finish()
     privacy_check()
-    timings = [seconds for action, seconds in bridge.timings if action == "observe"]
+    timings = [seconds for action, _, seconds in bridge.timings if action == "observe"]
+    for action, what, seconds in bridge.timings:
+        if action == "observe":
+            print("      observe %.3f s: %s" % (seconds, what))
     if timings:
         print("observe: %d replies, %.3f s median, %.3f s longest" %
               (len(timings), sorted(timings)[len(timings) // 2], max(timings)))

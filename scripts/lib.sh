@@ -18,11 +18,12 @@ DASHBRIDGE_TEST_PACKAGES=(
 )
 
 # What the end-to-end session of the Linux bridge runs on: a virtual display, D-Bus and the
-# accessibility bus, Chromium, the certificate tool, the test driver's Python bindings and
-# strace, which captures the bytes entering and leaving the bridge in the privacy check.
+# accessibility bus, the two browsers (Chromium and Firefox ESR), the certificate tools
+# (OpenSSL's, and NSS's certutil for Firefox's profile), the test driver's Python bindings
+# and strace, which captures the bytes entering and leaving the bridge in the privacy check.
 DASHBRIDGE_E2E_PACKAGES=(
-  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium openssl strace
-  python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
+  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium firefox-esr openssl libnss3-tools
+  strace python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
 )
 
 # Prints a stage heading.

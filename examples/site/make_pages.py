@@ -70,12 +70,12 @@ def cards(sites):
             "</div>\n")
 
 
-def table(sites):
+def table(sites, actions_lead=""):
     rows = "".join(
         f"<tr><td>{domain}</td><td><a href=\"/data-centers/{center.lower()}\">"
-        f"Data center: {center}</a></td><td><a href=\"https://{domain}/\">External link</a>"
-        "<button type=\"button\">Site tools</button><button type=\"button\">Settings</button>"
-        "</td></tr>\n" for domain, _, center in sites)
+        f"Data center: {center}</a></td><td>{actions_lead}<a href=\"https://{domain}/\">"
+        "External link</a><button type=\"button\">Site tools</button>"
+        "<button type=\"button\">Settings</button></td></tr>\n" for domain, _, center in sites)
     return ("<table aria-label=\"Websites\">\n<tr><th>Site</th><th>Data center</th>"
             f"<th>Actions</th></tr>\n{rows}</table>\n")
 
@@ -118,6 +118,10 @@ DASHBOARD = {
                                       pagination("/websites/list?page=1", "Page 2 of 2", None)),
     # The own list in the table layout, on one page.
     "websites/list@view=table": list_page(LIST, True, toolbar() + table(OWN_FIRST)),
+    # The table layout with text beside the links and buttons of a cell, which Firefox keeps
+    # in the cell's own text.
+    "websites/list@view=table&sample=text-beside-links": list_page(
+        LIST, True, toolbar() + table(OWN_FIRST, "Open: ")),
     # The own list of an account without websites.
     "websites/list@state=empty": list_page(LIST, True, (
         "<div role=\"group\">\n<h3>You have no websites yet</h3>\n"
@@ -147,6 +151,8 @@ DASHBOARD = {
 }
 
 SAMPLES = [("Websites as a table", "/websites/list?view=table"),
+           ("A table with text beside its links",
+            "/websites/list?view=table&sample=text-beside-links"),
            ("No websites yet", "/websites/list?state=empty"),
            ("Websites still loading", "/websites/list?state=loading"),
            ("Two websites entries", "/websites/list?sample=two-websites-entries"),

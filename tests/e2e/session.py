@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The end-to-end session of the Linux bridge against a real Chromium (started by run).
+"""The end-to-end session of the Linux bridge against a real Chromium or Firefox ESR
+(started by run).
 
 Drives the bridge through its standard input and output, and acts as the user would in
 between: it waits for pages, signs in in the page, follows links, opens a tab and a window
@@ -29,7 +30,11 @@ DASHBOARD = "https://" + os.environ["E2E_DASHBOARD_HOST"]
 LOGIN = "https://" + os.environ["E2E_LOGIN_HOST"]
 ENTRY = os.environ["E2E_ENTRY"]
 BROWSER_ID = os.path.basename(ENTRY)
-BROWSER_EXECUTABLE = "/usr/lib/chromium/chromium"  # what Debian's /usr/bin/chromium runs
+BROWSER = os.environ["E2E_BROWSER"]  # "chromium" or "firefox"
+BROWSER_EXECUTABLE = os.environ["E2E_BROWSER_EXECUTABLE"]  # the file its entry's program runs
+# The buttons of the browser's tab strip, by their names.
+NEW_TAB = {"chromium": "New Tab", "firefox": "Open a new tab (Ctrl+T)"}[BROWSER]
+CLOSE_TAB = {"chromium": "Close", "firefox": "Close tab"}[BROWSER]
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPLY_SECONDS = 30
 PAGE_SECONDS = 40
@@ -62,7 +67,7 @@ class Bridge:
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.timings = []
 
-    def send(self, action):
+    def send(self, action, what=""):
         start = time.monotonic()
         self.process.stdin.write((json.dumps({"action": action}) + "\n").encode())
         self.process.stdin.flush()
@@ -70,11 +75,11 @@ class Bridge:
         if not ready:
             return None
         line = self.process.stdout.readline().decode()
-        self.timings.append((action, time.monotonic() - start))
+        self.timings.append((action, what, time.monotonic() - start))
         return line[:-1] if line.endswith("\n") else "unterminated: " + line
 
     def expect(self, what, action, expected):
-        reply = self.send(action)
+        reply = self.send(action, what)
         return check(f"{what}: {action}", reply == expected,
                      f"expected {expected}, got {reply}")
 
@@ -115,6 +120,12 @@ def active_frame():
     return None
 
 
+def document_url(document):
+    """The address of a document: Firefox leaves "URI" empty and gives "DocURL"."""
+    return (Atspi.Document.get_document_attribute_value(document, "URI") or
+            Atspi.Document.get_document_attribute_value(document, "DocURL"))
+
+
 def shown_document():
     """The document the active frame embeds, as a screen reader finds it."""
     frame = active_frame()
@@ -145,7 +156,7 @@ def wait_for_page(url, last_role, last_name):
     while time.monotonic() < deadline:
         try:
             document = shown_document()
-            shown = document and Atspi.Document.get_document_attribute_value(document, "URI")
+            shown = document and document_url(document)
             if (document is not None and shown == url and
                     not document.get_state_set().contains(Atspi.StateType.BUSY) and
                     find(document, last_role, last_name) is not None):
@@ -167,6 +178,19 @@ def press(within, role, name):
                  element is not None and Atspi.Action.do_action(element, 0))
 
 
+def sign_in():
+    """The user presses "Sign in", and once more when the page stays: Firefox takes the first
+    press on a page it has just shown as no click at all."""
+    if not press(shown_document(), "push button", "Sign in"):
+        return False
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        if shown_url() != LOGIN + "/":
+            return True
+        time.sleep(0.2)
+    return press(shown_document(), "push button", "Sign in")
+
+
 def follow(name, path):
     """The user follows the link `name` of the shown page to `path` of the dashboard."""
     return press(shown_document(), "link", name) and dashboard_page(path)
@@ -185,9 +209,20 @@ def accessibility_switch():
     return reply.stdout.strip()
 
 
+def is_main_process(words):
+    """Whether a command line of the browser's executable is its main process on the test
+    profile: Chromium's helpers carry --type=, Firefox's content processes -contentproc."""
+    if BROWSER == "chromium":
+        return f"--user-data-dir={WORK}/profile" in words and \
+            not any(word.startswith("--type=") for word in words)
+    return "-contentproc" not in words and any(
+        word == "--profile" and following == f"{WORK}/profile"
+        for word, following in zip(words, words[1:]))
+
+
 def browser_pid():
-    """The running browser's process id: the one process that runs Chromium's executable on
-    the test profile and is no helper process of it (those have --type=); else None."""
+    """The running browser's process id: the one main process of its executable on the
+    test profile; else None."""
     found = []
     for name in os.listdir("/proc"):
         try:
@@ -198,8 +233,7 @@ def browser_pid():
                 words = file.read().replace(b"\0", b" ").decode(errors="replace").split()
         except OSError:
             continue
-        if f"--user-data-dir={WORK}/profile" in words and \
-                not any(word.startswith("--type=") for word in words):
+        if is_main_process(words):
             found.append(int(name))
     return found[0] if len(found) == 1 else None
 
@@ -214,6 +248,28 @@ def second_launch(*arguments):
     """Runs the browser's command again, as a user does; it hands over to the running one."""
     subprocess.run(entry_command(*arguments), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=30)
+
+
+def browser_tabs():
+    """The page tabs of the active frame's tab strip, in order."""
+    frame = active_frame()
+    tab_list = find(frame, "page tab list", "") if frame is not None else None
+    if tab_list is None:
+        return []
+    tabs = (tab_list.get_child_at_index(i) for i in range(tab_list.get_child_count()))
+    return [tab for tab in tabs if tab is not None and tab.get_role() == Atspi.Role.PAGE_TAB]
+
+
+def select_tab(tab):
+    """Selects a tab of the tab strip as a user's click does: its own action, else its
+    selection in the tab list."""
+    try:
+        if Atspi.Action.get_n_actions(tab) > 0 and Atspi.Action.do_action(tab, 0):
+            return True
+        tab_list = tab.get_parent()
+        return Atspi.Selection.select_child(tab_list, tab.get_index_in_parent())
+    except GLib.Error:
+        return False
 
 
 def wait_until(what, condition):
@@ -259,7 +315,7 @@ def expect_and_replay(bridge, what, expected):
 def shown_url():
     try:
         document = shown_document()
-        return document and Atspi.Document.get_document_attribute_value(document, "URI")
+        return document and document_url(document)
     except GLib.Error:
         return None
 
@@ -426,7 +482,7 @@ def main():
 
     if wait_for_page(LOGIN + "/", "push button", "Sign in"):
         expect_and_replay(bridge, "the sign-in page", refusal("signIn"))
-    if press(shown_document(), "push button", "Sign in") and dashboard_page("/websites/list"):
+    if sign_in() and dashboard_page("/websites/list"):
         expect_and_replay(bridge, "signed in", own_first)
 
     bridge.expect("the own list", "collaborations", result(clicked=True))
@@ -451,6 +507,8 @@ def main():
     samples = [
         ("Websites as a table", "/websites/list?view=table",
          report(["collaborations"], ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])),
+        ("A table with text beside its links", "/websites/list?view=table&sample=text-beside-links",
+         report(["collaborations"], ["alpine-bakery.com", "harbor-lights.org", "studio-nord.de"])),
         ("No websites yet", "/websites/list?state=empty", report(["collaborations"], [])),
         ("Websites still loading", "/websites/list?state=loading",
          report(["collaborations"], [], loading=True)),
@@ -466,30 +524,32 @@ def main():
 
     # Another tab of the same window, then back to the dashboard's own tab.
     if follow("Dashboard", "/") and follow("Websites", "/websites/list"):
-        press(active_frame(), "push button", "New Tab")
+        press(active_frame(), "push button", NEW_TAB)
         wait_until("a new tab is selected",
                    lambda: shown_document() is not None and
-                   not Atspi.Document.get_document_attribute_value(shown_document(), "URI")
-                   .startswith(DASHBOARD))
+                   not document_url(shown_document()).startswith(DASHBOARD))
         bridge.expect("another tab", "observe", refusal("focus"))
-        new_tab = None
-        frame = active_frame()
-        tab_list = find(frame, "page tab list", "") if frame is not None else None
-        if tab_list is not None:
-            for i in range(tab_list.get_child_count()):
-                tab = tab_list.get_child_at_index(i)
-                if tab.get_state_set().contains(Atspi.StateType.SELECTED):
-                    new_tab = tab
-        if press(new_tab, "push button", "Close") and dashboard_page("/websites/list"):
+        new_tab = next((tab for tab in browser_tabs()
+                        if tab.get_state_set().contains(Atspi.StateType.SELECTED)), None)
+        if press(new_tab, "push button", CLOSE_TAB) and dashboard_page("/websites/list"):
             bridge.expect("back on the dashboard's tab", "observe", own_first)
+
+    # A list page in a background tab of the same window: the shown tab's page is reported,
+    # whatever the browser keeps of the other.
+    second_launch(DASHBOARD + "/websites/list?page=2")
+    if dashboard_page("/websites/list?page=2"):
+        first_tab = next(iter(browser_tabs()), None)
+        if check("the user selects the first tab",
+                 first_tab is not None and select_tab(first_tab)) and \
+                dashboard_page("/websites/list"):
+            bridge.expect("a list in a background tab", "observe", own_first)
 
     # Another window of the same browser.
     second_launch("--new-window", DASHBOARD + "/websites/list")
     wait_until("the new window is active",
                lambda: active_frame() is not None and shown_document() is not None and
                find(active_frame(), "page tab", "") is None and
-               Atspi.Document.get_document_attribute_value(shown_document(), "URI")
-               == DASHBOARD + "/websites/list")
+               document_url(shown_document()) == DASHBOARD + "/websites/list")
     time.sleep(1)
     bridge.expect("another window", "observe", refusal("focus"))
 
@@ -510,7 +570,10 @@ def main():
 
     bridge.finish()
     privacy_check()
-    timings = [seconds for action, seconds in bridge.timings if action == "observe"]
+    timings = [seconds for action, _, seconds in bridge.timings if action == "observe"]
+    for action, what, seconds in bridge.timings:
+        if action == "observe":
+            print("      observe %.3f s: %s" % (seconds, what))
     if timings:
         print("observe: %d replies, %.3f s median, %.3f s longest" %
               (len(timings), sorted(timings)[len(timings) // 2], max(timings)))

@@ -5,14 +5,23 @@ site_server.py SITE CERT KEY DASHBOARD_HOST LOGIN_HOST PORT_FILE
 
 Serves SITE/dashboard/ as DASHBOARD_HOST and SITE/login/ as LOGIN_HOST (told apart by the
 Host header, since the browser maps both names to this one server), on a free port of
-127.0.0.1 that it writes to PORT_FILE once it listens. A page is the file named by its path
-and query: /websites/list?page=2 is websites/list@page=2.html. The dashboard's start page
-sends a visitor without a session to the sign-in page; /session/new starts one.
+127.0.0.1. A page is the file named by its path and query: /websites/list?page=2 is
+websites/list@page=2.html. The dashboard's start page sends a visitor without a session to
+the sign-in page; /session/new starts one.
+
+A second free port is a proxy for a browser that cannot map a host name to another port
+(Firefox): it tunnels CONNECT requests for port 443 of the two hosts to the server and
+refuses everything else, so no request of that browser leaves the machine. Once both listen,
+PORT_FILE gets the server's port and the proxy's, one line each.
 """
 import http.server
 import pathlib
+import select
+import socket
+import socketserver
 import ssl
 import sys
+import threading
 import urllib.parse
 
 
@@ -63,6 +72,32 @@ def handler_for(site, dashboard_host, login_host):
     return Handler
 
 
+def tunnel_for(hosts, port):
+    allowed = {f"{host}:443" for host in hosts}
+
+    class Tunnel(socketserver.StreamRequestHandler):
+        def handle(self):
+            request = self.rfile.readline(4096).decode("latin-1").split()
+            while self.rfile.readline(4096) not in (b"\r\n", b"\n", b""):
+                pass
+            if len(request) != 3 or request[0] != "CONNECT" or request[1] not in allowed:
+                self.wfile.write(b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n")
+                return
+            with socket.create_connection(("127.0.0.1", port)) as server:
+                self.wfile.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
+                self.wfile.flush()
+                ends = [self.connection, server]
+                while True:
+                    ready, _, _ = select.select(ends, [], [])
+                    for end in ready:
+                        data = end.recv(65536)
+                        if not data:
+                            return
+                        (server if end is self.connection else self.connection).sendall(data)
+
+    return Tunnel
+
+
 def main():
     site, cert, key, dashboard_host, login_host, port_file = sys.argv[1:7]
     server = http.server.ThreadingHTTPServer(
@@ -70,7 +105,12 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
-    pathlib.Path(port_file).write_text(str(server.server_address[1]))
+    port = server.server_address[1]
+    proxy = socketserver.ThreadingTCPServer(
+        ("127.0.0.1", 0), tunnel_for((dashboard_host, login_host), port))
+    proxy.daemon_threads = True
+    threading.Thread(target=proxy.serve_forever, daemon=True).start()
+    pathlib.Path(port_file).write_text(f"{port}\n{proxy.server_address[1]}\n")
     server.serve_forever()
 
 

@@ -4,8 +4,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/bounded_connect.h"
 #include "platform/atspi/dbus_calls.h"
+#include "platform/atspi/text_runs.h"
+#include "platform/text.h"
 
 namespace dashbridge {
 namespace {
@@ -27,10 +30,16 @@ constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* kCachePath = "/org/a11y/atspi/cache";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+constexpr const char* kText = "org.a11y.atspi.Text";
+constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
 constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
+}
+
+const AtspiTextRunHandle* runHandle(const Element& element) {
+  return dynamic_cast<const AtspiTextRunHandle*>(element.get());
 }
 
 AttributeRead failed(int result = kFailed) { return AttributeRead{result, std::monostate{}}; }
@@ -44,6 +53,17 @@ AttributeRead textRead(GVariant* reply) {
   const char* text = nullptr;
   g_variant_get(reply, "(&s)", &text);
   return AttributeRead{0, std::string(text)};
+}
+
+// The number of a reply of type "(v)" holding an int32; none otherwise.
+std::optional<gint32> numberIn(GVariant* reply) {
+  if (reply == nullptr) return std::nullopt;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  std::optional<gint32> number;
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) number = g_variant_get_int32(value);
+  g_variant_unref(value);
+  return number;
 }
 
 // Calls `then` once `count` calls have ended; so do several calls' continuations join.
@@ -104,17 +124,28 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(
   return created;
 }
 
-void AtspiAccessibilityServices::connectDirectly(AtspiApplication& application) {
+void AtspiAccessibilityServices::meet(AtspiApplication& application) {
   if (application.directTried) return;
   application.directTried = true;
   std::optional<std::string> address;
   CallBatch batch = newBatch();
-  batch.call(applications_.at(application.busName), kRootPath, "org.a11y.atspi.Application",
-             "GetApplicationBusAddress", nullptr, G_VARIANT_TYPE("(s)"),
-             [&address](GVariant* reply, const GError*) {
+  const std::shared_ptr<AtspiApplication>& known = applications_.at(application.busName);
+  batch.call(known, kRootPath, "org.a11y.atspi.Application", "GetApplicationBusAddress",
+             nullptr, G_VARIANT_TYPE("(s)"), [&address](GVariant* reply, const GError*) {
                const char* text = nullptr;
                if (reply != nullptr) g_variant_get(reply, "(&s)", &text);
                if (text != nullptr) address = text;
+             });
+  batch.call(known, kRootPath, kProperties, "Get",
+             g_variant_new("(ss)", "org.a11y.atspi.Application", "ToolkitName"),
+             G_VARIANT_TYPE("(v)"), [&application](GVariant* reply, const GError*) {
+               if (reply == nullptr) return;
+               GVariant* value = nullptr;
+               g_variant_get(reply, "(v)", &value);
+               application.keepsTextInElements =
+                   g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) &&
+                   g_strcmp0(g_variant_get_string(value, nullptr), "Gecko") == 0;
+               g_variant_unref(value);
              });
   batch.run();
   if (!address || address->empty()) return;
@@ -178,7 +209,7 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
   for (std::size_t i = 0; i < registered.size(); ++i) {
     if (processes[i] != processIdentifier) continue;
     Element found = handleOf(registered[i]);
-    connectDirectly(*atspiHandle(found)->application());
+    meet(*atspiHandle(found)->application());
     return found;
   }
   return nullptr;
@@ -374,7 +405,7 @@ void AtspiAccessibilityServices::readProperties(
 
 void AtspiAccessibilityServices::readChildren(CallBatch& batch,
                                               const AtspiElementHandle& element,
-                                              AttributeRead& read) {
+                                              ChildrenDone then) {
   std::shared_ptr<AtspiApplication> owner = element.application();
   if (owner->itemsCommand == command_) {
     auto cached = owner->childrenOf.find(element.path());
@@ -384,37 +415,28 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch,
       for (const std::string& path : cached->second) {
         children.push_back(handleOf(ObjectReference{owner->busName, path}));
       }
-      read = AttributeRead{0, std::move(children)};
-      return;
+      return then(std::move(children));
     }
   }
   std::string path = element.path();
   // One child at a time, as many as the element says it has, for applications without
   // the call that gives them all.
-  auto byIndex = [this, &batch, owner, path, &read]() {
+  auto byIndex = [this, &batch, owner, path, then]() {
     batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
-               G_VARIANT_TYPE("(v)"), [this, &batch, owner, path, &read](GVariant* reply,
-                                                                          const GError*) {
-                 gint32 count = -1;
-                 if (reply != nullptr) {
-                   GVariant* value = nullptr;
-                   g_variant_get(reply, "(v)", &value);
-                   if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
-                     count = g_variant_get_int32(value);
-                   }
-                   g_variant_unref(value);
-                 }
-                 if (count < 0) return;
+               G_VARIANT_TYPE("(v)"), [this, &batch, owner, path, then](GVariant* reply,
+                                                                         const GError*) {
+                 gint32 count = numberIn(reply).value_or(-1);
+                 if (count < 0) return then(std::nullopt);
+                 if (count == 0) return then(std::vector<Element>{});
                  auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
                      static_cast<std::size_t>(count));
-                 if (count == 0) read = AttributeRead{0, std::vector<Element>{}};
-                 auto done = joinAfter(children->size(), [this, children, &read] {
+                 auto done = joinAfter(children->size(), [this, children, then] {
                    std::vector<ObjectReference> all;
                    for (const auto& child : *children) {
-                     if (!child) return;
+                     if (!child) return then(std::nullopt);
                      all.push_back(*child);
                    }
-                   read = AttributeRead{0, *handlesOf(all)};
+                   then(handlesOf(all));
                  });
                  for (gint32 i = 0; i < count; ++i) {
                    batch.call(owner, path, kAccessible, "GetChildAtIndex",
@@ -432,7 +454,7 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch,
   };
   if (owner->lacksGetChildren) return byIndex();
   batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-             [this, owner, &read, byIndex](GVariant* reply, const GError* error) {
+             [this, owner, then, byIndex](GVariant* reply, const GError* error) {
                if (reply == nullptr) {
                  if (error != nullptr && g_dbus_error_is_remote_error(error)) {
                    gchar* name = g_dbus_error_get_remote_error(error);
@@ -440,15 +462,115 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch,
                    g_free(name);
                    if (unknown) {
                      owner->lacksGetChildren = true;
-                     byIndex();
+                     return byIndex();
                    }
                  }
-                 return;
+                 return then(std::nullopt);
                }
                GVariant* list = onlyValue(reply);
                std::optional<std::vector<Element>> children = handlesOf(referencesIn(list));
                g_variant_unref(list);
-               if (children) read = AttributeRead{0, std::move(*children)};
+               then(std::move(children));
+             });
+}
+
+void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
+                                                         const AtspiElementHandle& element,
+                                                         ChildrenDone then) {
+  std::shared_ptr<AtspiApplication> owner = element.application();
+  std::string path = element.path();
+  auto children = std::make_shared<std::optional<std::vector<Element>>>();
+  auto count = std::make_shared<std::optional<gint32>>();
+  // With the children and the length of the text known: the children as they are when
+  // every character is a child's; else each child's place in the text, and the runs.
+  auto done = joinAfter(2, [this, &batch, owner, path, children, count, then] {
+    if (!*children) return then(std::nullopt);
+    std::vector<Element>& objects = **children;
+    if (!*count || **count <= static_cast<gint32>(objects.size())) {
+      return then(std::move(objects));
+    }
+    auto offsets = std::make_shared<std::vector<std::optional<gint32>>>(objects.size());
+    auto placed = joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets,
+                                                  then] {
+      std::vector<int> known;
+      for (const std::optional<gint32>& offset : *offsets) {
+        if (!offset) return then(std::nullopt);
+        known.push_back(*offset);
+      }
+      std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
+      if (!pieces) return then(std::nullopt);
+      std::vector<Element> all;
+      for (const TextPiece& piece : *pieces) {
+        all.push_back(piece.child >= 0 ? (**children)[piece.child]
+                                       : std::make_shared<AtspiTextRunHandle>(
+                                             owner, path, piece.start, piece.end));
+      }
+      then(std::move(all));
+    });
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      const AtspiElementHandle* child = atspiHandle(objects[i]);
+      batch.call(child->application(), child->path(), kProperties, "Get",
+                 g_variant_new("(ss)", kHyperlink, "StartIndex"), G_VARIANT_TYPE("(v)"),
+                 [offsets, i, placed](GVariant* reply, const GError*) {
+                   (*offsets)[i] = numberIn(reply);
+                   (*placed)();
+                 });
+    }
+    (*placed)();
+  });
+  readChildren(batch, element, [children, done](std::optional<std::vector<Element>> read) {
+    *children = std::move(read);
+    (*done)();
+  });
+  batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kText, "CharacterCount"),
+             G_VARIANT_TYPE("(v)"), [count, done](GVariant* reply, const GError*) {
+               *count = numberIn(reply);
+               (*done)();
+             });
+}
+
+void AtspiAccessibilityServices::readRun(CallBatch& batch, const AtspiTextRunHandle& run,
+                                         std::span<const AttributeRequest> requests,
+                                         const std::vector<std::size_t>& indexes,
+                                         std::vector<AttributeRead>& reads) {
+  std::vector<AttributeRead*> texts;
+  for (std::size_t index : indexes) {
+    std::string_view attribute = requests[index].attribute;
+    AttributeRead& read = reads[index];
+    if (attribute == "AXRole") {
+      read = AttributeRead{0, std::string("AXStaticText")};
+    } else if (attribute == "AXEnabled") {
+      read = AttributeRead{0, true};
+    } else if (attribute == "AXSelected" || attribute == "AXElementBusy") {
+      read = AttributeRead{0, false};
+    } else if (attribute == "AXChildren") {
+      read = AttributeRead{0, std::vector<Element>{}};
+    } else if (attribute == "AXDescription") {
+      read = AttributeRead{0, std::string()};
+    } else if (attribute == "AXTitle" || attribute == "AXValue") {
+      texts.push_back(&read);
+    } else {
+      read = failed(kUnsupported);
+    }
+  }
+  if (texts.empty()) return;
+  AtspiTextRunHandle::TextRead& known = run.textRead();
+  auto answer = [&known, texts] {
+    if (!known.text) return;
+    for (AttributeRead* read : texts) *read = AttributeRead{0, *known.text};
+  };
+  if (known.command == command_) return answer();
+  known.command = command_;
+  known.text.reset();
+  // Only the run's own characters: no child object's place, whatever it holds.
+  batch.call(run.application(), run.parentPath(), kText, "GetText",
+             g_variant_new("(ii)", run.start(), run.end()), G_VARIANT_TYPE("(s)"),
+             [&known, answer](GVariant* reply, const GError*) {
+               if (reply == nullptr) return;
+               const char* text = nullptr;
+               g_variant_get(reply, "(&s)", &text);
+               known.text = std::string(trimReaderWhiteSpace(text));
+               answer();
              });
 }
 
@@ -525,29 +647,36 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
                  G_VARIANT_TYPE("(s)"),
                  [&read](GVariant* reply, const GError*) { read = textRead(reply); });
     } else if (attribute == "AXSubrole") {
-      std::string_view fixed = axSubrole(facts->role, "");
+      std::string_view fixed = axSubrole(facts->role, "", "");
       AtspiRole role = facts->role;
-      auto answer = [&read, role](const std::optional<std::string>& xmlRoles) {
-        if (!xmlRoles) return;
-        std::string_view subrole = axSubrole(role, *xmlRoles);
+      auto answer = [&read, role](const std::optional<SubroleAttributes>& attributes) {
+        if (!attributes) return;
+        std::string_view subrole = axSubrole(role, attributes->xmlRoles, attributes->tag);
         read = subrole.empty() ? failed(kUnsupported) : AttributeRead{0, std::string(subrole)};
       };
       const AtspiElementHandle::PropertiesRead& made = element.propertiesRead();
       if (!fixed.empty()) {
         read = AttributeRead{0, std::string(fixed)};
-      } else if (made.command == command_ && made.properties && made.properties->xmlRoles) {
-        answer(made.properties->xmlRoles);
+      } else if (made.command == command_ && made.properties && made.properties->attributes) {
+        answer(made.properties->attributes);
       } else {
         batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
                    [answer](GVariant* reply, const GError*) {
                      if (reply == nullptr) return;
                      GVariant* attributes = onlyValue(reply);
-                     answer(xmlRolesIn(attributes));
+                     answer(subroleAttributesIn(attributes));
                      g_variant_unref(attributes);
                    });
       }
     } else if (attribute == "AXChildren") {
-      readChildren(batch, element, read);
+      ChildrenDone answer = [&read](std::optional<std::vector<Element>> children) {
+        if (children) read = AttributeRead{0, std::move(*children)};
+      };
+      if (owner->keepsTextInElements && facts->axRole != "AXStaticText") {
+        readChildrenAndTextRuns(batch, element, std::move(answer));
+      } else {
+        readChildren(batch, element, std::move(answer));
+      }
     } else if (attribute == "AXURL" && facts->axRole == "AXWebArea") {
       // Firefox keeps the address under "DocURL" and leaves "URI" empty.
       auto ask = [owner, path, &batch](const char* name, CallBatch::Done done) {
@@ -588,15 +717,22 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
   // The requests by element, in the order of their first request.
   std::vector<const AtspiElementHandle*> elements;
   std::unordered_map<const AtspiElementHandle*, std::vector<std::size_t>> byElement;
+  std::vector<const AtspiTextRunHandle*> runs;
+  std::unordered_map<const AtspiTextRunHandle*, std::vector<std::size_t>> byRun;
   for (std::size_t i = 0; i < requests.size(); ++i) {
-    const AtspiElementHandle* handle = atspiHandle(*requests[i].element);
-    if (handle == nullptr) continue;
-    std::vector<std::size_t>& indexes = byElement[handle];
-    if (indexes.empty()) elements.push_back(handle);
-    indexes.push_back(i);
+    if (const AtspiElementHandle* handle = atspiHandle(*requests[i].element)) {
+      std::vector<std::size_t>& indexes = byElement[handle];
+      if (indexes.empty()) elements.push_back(handle);
+      indexes.push_back(i);
+    } else if (const AtspiTextRunHandle* run = runHandle(*requests[i].element)) {
+      std::vector<std::size_t>& indexes = byRun[run];
+      if (indexes.empty()) runs.push_back(run);
+      indexes.push_back(i);
+    }
   }
-  if (elements.empty()) return reads;
+  if (elements.empty() && runs.empty()) return reads;
   CallBatch batch = newBatch();
+  for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
     const std::vector<std::size_t>& indexes = byElement.at(element);
     withFacts(batch, *element, [this, &batch, element, requests, &indexes,
@@ -632,6 +768,14 @@ int AtspiAccessibilityServices::performAction(const Element& element,
 }
 
 bool AtspiAccessibilityServices::equal(const Element& a, const Element& b) {
+  const AtspiTextRunHandle* firstRun = runHandle(a);
+  const AtspiTextRunHandle* secondRun = runHandle(b);
+  if (firstRun != nullptr || secondRun != nullptr) {
+    return firstRun != nullptr && secondRun != nullptr &&
+           firstRun->busName() == secondRun->busName() &&
+           firstRun->parentPath() == secondRun->parentPath() &&
+           firstRun->start() == secondRun->start();
+  }
   const AtspiElementHandle* first = atspiHandle(a);
   const AtspiElementHandle* second = atspiHandle(b);
   if (first == nullptr || second == nullptr) return false;
@@ -639,11 +783,18 @@ bool AtspiAccessibilityServices::equal(const Element& a, const Element& b) {
 }
 
 std::size_t AtspiAccessibilityServices::hash(const Element& element) {
+  auto combine = [](std::size_t seed, std::size_t value) {
+    return seed ^ (value + 0x9e3779b97f4a7c15 + (seed << 6) + (seed >> 2));
+  };
+  if (const AtspiTextRunHandle* run = runHandle(element)) {
+    std::size_t parent = combine(std::hash<std::string>{}(run->busName()),
+                                 std::hash<std::string>{}(run->parentPath()));
+    return combine(parent, std::hash<int>{}(run->start()));
+  }
   const AtspiElementHandle* handle = atspiHandle(element);
   if (handle == nullptr) return 0;
-  std::size_t name = std::hash<std::string>{}(handle->busName());
-  return name ^ (std::hash<std::string>{}(handle->path()) + 0x9e3779b97f4a7c15 + (name << 6) +
-                 (name >> 2));
+  return combine(std::hash<std::string>{}(handle->busName()),
+                 std::hash<std::string>{}(handle->path()));
 }
 
 }  // namespace dashbridge

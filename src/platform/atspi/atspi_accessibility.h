@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atspi/atspi_element.h"
+#include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/call_batch.h"
 #include "platform/platform.h"
 
@@ -65,8 +66,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   GDBusConnection* bus();
   /// The application of that bus name, known from now on.
   std::shared_ptr<AtspiApplication> application(const std::string& busName);
-  /// Moves `application` to its direct connection, where it offers one.
-  void connectDirectly(AtspiApplication& application);
+  /// Once per application: moves it to its direct connection, where it offers one, and
+  /// learns from its toolkit whether it keeps text in its elements.
+  void meet(AtspiApplication& application);
   /// The handle of `reference`.
   Element handleOf(const ObjectReference& reference);
   /// The applications registered on the bus (the children of its desktop); empty when
@@ -86,7 +88,18 @@ class AtspiAccessibilityServices : public AccessibilityServices {
                       const AtspiElementHandle::Facts* facts,
                       std::span<const AttributeRequest> requests,
                       const std::vector<std::size_t>& indexes, std::vector<AttributeRead>& reads);
-  void readChildren(CallBatch& batch, const AtspiElementHandle& element, AttributeRead& read);
+  /// Calls `then` once with the children of `element`, or none when they cannot be read.
+  using ChildrenDone = std::function<void(std::optional<std::vector<Element>>)>;
+  void readChildren(CallBatch& batch, const AtspiElementHandle& element, ChildrenDone then);
+  /// The children of an element that keeps its text itself, with a run handle for each
+  /// run of its text between them, in their order. Only where the runs lie is read here
+  /// (the text's length, each child's place in it), never the text.
+  void readChildrenAndTextRuns(CallBatch& batch, const AtspiElementHandle& element,
+                               ChildrenDone then);
+  /// Starts the reads of `indexes` of `requests`, all of `run`.
+  void readRun(CallBatch& batch, const AtspiTextRunHandle& run,
+               std::span<const AttributeRequest> requests,
+               const std::vector<std::size_t>& indexes, std::vector<AttributeRead>& reads);
   /// The elements `element` labels or describes, as "AXServesAsTitleForUIElements".
   void readLabelledTargets(CallBatch& batch, const AtspiElementHandle& element,
                            AttributeRead& read);

@@ -33,6 +33,9 @@ struct AtspiApplication {
   bool direct = false;
   bool directTried = false;
   bool lacksGetChildren = false;  // its objects answer GetChildren with "unknown method"
+  /// It keeps an element's text in the element's own Text interface, a U+FFFC for each
+  /// child object, and has no text children (Gecko, Firefox's engine, by its toolkit name).
+  bool keepsTextInElements = false;
   std::uint64_t stalledCommand = 0;  // the last command in which a call of it timed out
 
   /// Its own cache (GetItems) as read in command `itemsCommand`: the objects by path, and

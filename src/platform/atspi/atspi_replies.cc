@@ -62,13 +62,15 @@ std::optional<StateBits> stateBitsIn(GVariant* value) {
   return states;
 }
 
-std::optional<std::string> xmlRolesIn(GVariant* value) {
+std::optional<SubroleAttributes> subroleAttributesIn(GVariant* value) {
   if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{ss}"))) {
     return std::nullopt;
   }
-  const char* roles = nullptr;
-  if (!g_variant_lookup(value, "xml-roles", "&s", &roles)) return std::string();
-  return std::string(roles);
+  SubroleAttributes attributes;
+  const char* text = nullptr;
+  if (g_variant_lookup(value, "xml-roles", "&s", &text)) attributes.xmlRoles = text;
+  if (g_variant_lookup(value, "tag", "&s", &text)) attributes.tag = text;
+  return attributes;
 }
 
 std::optional<bool> explicitNameIn(GVariant* value) {
@@ -88,7 +90,7 @@ std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
   bool nameSeen = false, descriptionSeen = false, attributesSeen = false;
   const char* name = nullptr;
   const char* description = nullptr;
-  std::optional<std::string> xmlRoles;
+  std::optional<SubroleAttributes> attributes;
   GVariantIter entries;
   g_variant_iter_init(&entries, value);
   const char* key = nullptr;
@@ -107,12 +109,12 @@ std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
       description = text();
     } else if (!attributesSeen && std::strcmp(key, "Attributes") == 0) {
       attributesSeen = true;
-      xmlRoles = xmlRolesIn(entry);
+      attributes = subroleAttributesIn(entry);
     }
     g_variant_unref(entry);
   }
   if (name == nullptr || description == nullptr) return std::nullopt;
-  return AccessibleProperties{name, description, std::move(xmlRoles)};
+  return AccessibleProperties{name, description, std::move(attributes)};
 }
 
 std::optional<std::vector<ObjectReference>> relationTargetsIn(GVariant* value,

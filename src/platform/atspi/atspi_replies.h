@@ -34,9 +34,16 @@ std::optional<std::vector<ObjectReference>> referencesIn(GVariant* value);
 /// type.
 std::optional<StateBits> stateBitsIn(GVariant* value);
 
-/// The "xml-roles" entry of an attribute dictionary `value` of type "a{ss}"; empty when
+/// The object attributes that decide an element's subrole.
+struct SubroleAttributes {
+  std::string xmlRoles;  // "xml-roles": the element's ARIA roles
+  std::string tag;       // "tag": its markup's tag name
+  friend bool operator==(const SubroleAttributes&, const SubroleAttributes&) = default;
+};
+
+/// Those entries of an attribute dictionary `value` of type "a{ss}", each empty when
 /// absent; none for another type.
-std::optional<std::string> xmlRolesIn(GVariant* value);
+std::optional<SubroleAttributes> subroleAttributesIn(GVariant* value);
 
 /// Whether an attribute dictionary `value` of type "a{ss}" says the element's name is the
 /// page author's ("explicit-name", given by the browsers for a name from an attribute or
@@ -49,7 +56,7 @@ std::optional<bool> explicitNameIn(GVariant* value);
 struct AccessibleProperties {
   std::string name;
   std::string description;
-  std::optional<std::string> xmlRoles;  // when the reply carries the attributes
+  std::optional<SubroleAttributes> attributes;  // when the reply carries them
 };
 
 /// The properties in `value` of type "a{sv}"; none when the name or the description is

@@ -85,11 +85,13 @@ bool isUnshownDocument(AtspiRole role, StateBits states) {
          !(hasState(states, ATSPI_STATE_SHOWING) && hasState(states, ATSPI_STATE_VISIBLE));
 }
 
-std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles) {
-  // The browser gives a header or footer inside sectioning content its own role and no
-  // landmark; one at the top of the page is a banner or content-info landmark instead.
-  if (role == ATSPI_ROLE_HEADER) return "AXSectionHeader";
-  if (role == ATSPI_ROLE_FOOTER) return "AXSectionFooter";
+std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles, std::string_view tag) {
+  // A header or footer inside sectioning content is no landmark: Chromium gives it a role
+  // of its own, Firefox a section with its tag. One at the top of the page is a banner or
+  // content-info landmark instead.
+  bool section = role == ATSPI_ROLE_SECTION;
+  if (role == ATSPI_ROLE_HEADER || (section && tag == "header")) return "AXSectionHeader";
+  if (role == ATSPI_ROLE_FOOTER || (section && tag == "footer")) return "AXSectionFooter";
   // "xml-roles" may list fallback roles after the first; the first is the one in force.
   std::string_view first = xmlRoles.substr(0, xmlRoles.find(' '));
   for (const SubroleName& subrole : kXmlRoleSubroles) {

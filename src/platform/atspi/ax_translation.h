@@ -33,9 +33,9 @@ bool isTextEntry(std::string_view axRole);
 /// read, since what a page holds, typed text included, may be in it.
 bool isUnshownDocument(AtspiRole role, StateBits states);
 
-/// The subrole name for an element of AT-SPI role `role` whose "xml-roles" object
-/// attribute is `xmlRoles`; empty when the element has none.
-std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles);
+/// The subrole name for an element of AT-SPI role `role` whose "xml-roles" and "tag" object
+/// attributes are `xmlRoles` and `tag`; empty when the element has none.
+std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles, std::string_view tag);
 
 }  // namespace dashbridge
 

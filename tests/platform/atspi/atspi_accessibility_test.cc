@@ -295,6 +295,116 @@ TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A table cell as Firefox gives it: its text 'shop.example.com ￼' in its own Text
+// interface, the U+FFFC standing for its one link, and no text children; next to it an
+// entry holding typed text.
+class TextInElementsTest : public AtspiAccessibilityTest {
+ protected:
+  void serveCell(const std::string& toolkit) {
+    peer_.answer(kRoot, "Get", [toolkit](GVariant* arguments) {
+      const char* property = nullptr;
+      g_variant_get(arguments, "(&s&s)", nullptr, &property);
+      return std::string(property) == "ToolkitName"
+                 ? std::optional<std::string>("(<'" + toolkit + "'>,)")
+                 : std::nullopt;
+    });
+    serve("/page", 95, kShown, {"/cell", "/entry"});
+    serve("/cell", 56, kShown, {"/cell/link"});
+    serve("/cell/link", 88, kShown, {});
+    answerNumber("/cell", "CharacterCount", 18);
+    answerNumber("/entry", "CharacterCount", 12);
+    answerNumber("/cell/link", "StartIndex", 17);
+    peer_.answer("/cell", "GetText", [](GVariant* arguments) {
+      gint32 start = 0, end = 0;
+      g_variant_get(arguments, "(ii)", &start, &end);
+      const std::u32string text = U"shop.example.com \uFFFC";
+      std::string run;
+      for (char32_t c : text.substr(start, end - start)) {
+        if (c >= 0x80) return std::optional<std::string>("('not the run',)");
+        run += static_cast<char>(c);
+      }
+      return std::optional<std::string>("('" + run + "',)");
+    });
+  }
+
+  void answerNumber(const std::string& path, const std::string& wanted, int number) {
+    peer_.answer(path, "Get", [wanted, number](GVariant* arguments) {
+      const char* property = nullptr;
+      g_variant_get(arguments, "(&s&s)", nullptr, &property);
+      return property == wanted ? std::optional<std::string>("(<" + std::to_string(number) + ">,)")
+                                : std::nullopt;
+    });
+  }
+
+  // The page's children, then the read of the cell's, as the snapshot asks for them.
+  AttributeRead cellChildren(std::vector<Element>& page) {
+    Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+    Element frame =
+        std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+    Element web = std::get<std::vector<Element>>(
+        services_.copyAttributeValue(frame, "AXChildren").value)[0];
+    page = std::get<std::vector<Element>>(services_.copyAttributeValue(web, "AXChildren").value);
+    return readAll(page)[3];
+  }
+};
+
+TEST_P(TextInElementsTest, FirefoxsTextRunsAreStaticTextsWhoseTextIsReadOnlyWhenAsked) {
+  serveCell("Gecko");
+  std::vector<Element> page;
+  std::vector<Element> pieces = std::get<std::vector<Element>>(cellChildren(page).value);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_TRUE(services_.equal(pieces[1], std::get<std::vector<Element>>(
+                                             readAll({page[0]})[3].value)[1]));
+  // The structure is read without any text: only the text's length and the link's place.
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+    EXPECT_NE(call.member, "GetText") << call.path;
+    if (call.path == "/entry") EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
+  }
+  std::vector<AttributeRead> reads = readAll({pieces[0]});
+  EXPECT_EQ(std::get<std::string>(reads[0].value), "AXStaticText");
+  EXPECT_TRUE(std::get<bool>(reads[1].value));
+  EXPECT_TRUE(std::get<std::vector<Element>>(reads[3].value).empty());
+  EXPECT_EQ(std::get<std::string>(reads[4].value), "shop.example.com");  // trimmed
+  EXPECT_EQ(std::get<std::string>(reads[5].value), "");
+  EXPECT_EQ(std::get<std::string>(reads[6].value), "shop.example.com");
+  EXPECT_NE(reads[7].result, 0);
+  EXPECT_NE(services_.performAction(pieces[0], "AXPress"), 0);
+  int textReads = 0;
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) textReads += call.member == "GetText";
+  EXPECT_EQ(textReads, 1);  // title and value from one read of the run's characters
+
+  // The same run in the next command is the same element; the link is another.
+  services_.forgetReads();
+  std::vector<Element> again = std::get<std::vector<Element>>(readAll({page[0]})[3].value);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_TRUE(services_.equal(pieces[0], again[0]));
+  EXPECT_EQ(services_.hash(pieces[0]), services_.hash(again[0]));
+  EXPECT_FALSE(services_.equal(pieces[0], again[1]));
+  EXPECT_FALSE(services_.equal(again[1], pieces[0]));
+}
+
+TEST_P(TextInElementsTest, ChromiumsElementsGetNoRuns) {
+  serveCell("Chromium");
+  std::vector<Element> page;
+  std::vector<Element> pieces = std::get<std::vector<Element>>(cellChildren(page).value);
+  ASSERT_EQ(pieces.size(), 1u);
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+    EXPECT_FALSE(call.member == "Get" && call.path != kRoot) << call.path;
+  }
+}
+
+TEST_P(TextInElementsTest, OffsetsThatDoNotFitTheTextFailTheRead) {
+  serveCell("Gecko");
+  answerNumber("/cell/link", "StartIndex", 18);
+  std::vector<Element> page;
+  EXPECT_NE(cellChildren(page).result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, TextInElementsTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Direct" : "OverTheBus";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, AtspiAccessibilityTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Direct" : "OverTheBus";

@@ -65,12 +65,16 @@ TEST(AtspiRepliesTest, PropertiesNeedANameAndADescription) {
   ASSERT_TRUE(properties);
   EXPECT_EQ(properties->name, "Websites");
   EXPECT_EQ(properties->description, "");
-  EXPECT_EQ(properties->xmlRoles, "navigation");
+  EXPECT_EQ(properties->attributes, (SubroleAttributes{"navigation", ""}));
 
   Parsed withoutAttributes("{'Name': <'a'>, 'Description': <'b'>}");
   properties = accessiblePropertiesIn(withoutAttributes.get());
   ASSERT_TRUE(properties);
-  EXPECT_FALSE(properties->xmlRoles);
+  EXPECT_FALSE(properties->attributes);
+
+  // Firefox's section for a header inside sectioning content carries its tag only.
+  Parsed tagOnly("{'tag': 'header', 'display': 'block'}");
+  EXPECT_EQ(subroleAttributesIn(tagOnly.get()), (SubroleAttributes{"", "header"}));
 
   Parsed numberName("{'Name': <7>, 'Description': <'b'>}");
   EXPECT_FALSE(accessiblePropertiesIn(numberName.get()));

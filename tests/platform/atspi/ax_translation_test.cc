@@ -84,28 +84,36 @@ TEST(AxSubroleTest, TranslatesLandmarksAndSectionHeaders) {
     const char* what;
     AtspiRole role;
     const char* xmlRoles;
+    const char* tag;
     const char* expected;
   };
   const Case cases[] = {
-      {"navigation landmark", ATSPI_ROLE_LANDMARK, "navigation", "AXLandmarkNavigation"},
-      {"main landmark", ATSPI_ROLE_LANDMARK, "main", "AXLandmarkMain"},
-      {"banner", ATSPI_ROLE_LANDMARK, "banner", "AXLandmarkBanner"},
-      {"content info", ATSPI_ROLE_LANDMARK, "contentinfo", "AXLandmarkContentInfo"},
-      {"complementary", ATSPI_ROLE_LANDMARK, "complementary", "AXLandmarkComplementary"},
-      {"search", ATSPI_ROLE_LANDMARK, "search", "AXLandmarkSearch"},
-      {"region", ATSPI_ROLE_LANDMARK, "region", "AXLandmarkRegion"},
-      {"the first of several roles counts", ATSPI_ROLE_LANDMARK, "navigation main",
+      {"navigation landmark", ATSPI_ROLE_LANDMARK, "navigation", "nav", "AXLandmarkNavigation"},
+      {"main landmark", ATSPI_ROLE_LANDMARK, "main", "main", "AXLandmarkMain"},
+      {"banner", ATSPI_ROLE_LANDMARK, "banner", "header", "AXLandmarkBanner"},
+      {"content info", ATSPI_ROLE_LANDMARK, "contentinfo", "footer", "AXLandmarkContentInfo"},
+      {"complementary", ATSPI_ROLE_LANDMARK, "complementary", "", "AXLandmarkComplementary"},
+      {"search", ATSPI_ROLE_LANDMARK, "search", "", "AXLandmarkSearch"},
+      {"region", ATSPI_ROLE_LANDMARK, "region", "", "AXLandmarkRegion"},
+      {"the first of several roles counts", ATSPI_ROLE_LANDMARK, "navigation main", "",
        "AXLandmarkNavigation"},
-      {"a fallback role does not", ATSPI_ROLE_LANDMARK, "note navigation", ""},
-      {"header inside sectioning content", ATSPI_ROLE_HEADER, "", "AXSectionHeader"},
-      {"footer inside sectioning content", ATSPI_ROLE_FOOTER, "", "AXSectionFooter"},
-      {"page tab", ATSPI_ROLE_PAGE_TAB, "tab", "AXTabButton"},
-      {"a group has none", ATSPI_ROLE_PANEL, "group", ""},
-      {"no xml-roles", ATSPI_ROLE_SECTION, "", ""},
+      {"a fallback role does not", ATSPI_ROLE_LANDMARK, "note navigation", "", ""},
+      {"Chromium's header inside sectioning content", ATSPI_ROLE_HEADER, "", "header",
+       "AXSectionHeader"},
+      {"Chromium's footer inside sectioning content", ATSPI_ROLE_FOOTER, "", "footer",
+       "AXSectionFooter"},
+      {"Firefox's header inside sectioning content", ATSPI_ROLE_SECTION, "", "header",
+       "AXSectionHeader"},
+      {"Firefox's footer inside sectioning content", ATSPI_ROLE_SECTION, "", "footer",
+       "AXSectionFooter"},
+      {"the tag of another role does not count", ATSPI_ROLE_PANEL, "", "header", ""},
+      {"page tab", ATSPI_ROLE_PAGE_TAB, "tab", "a", "AXTabButton"},
+      {"a group has none", ATSPI_ROLE_PANEL, "group", "div", ""},
+      {"no xml-roles", ATSPI_ROLE_SECTION, "", "div", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(axSubrole(c.role, c.xmlRoles), c.expected);
+    EXPECT_EQ(axSubrole(c.role, c.xmlRoles, c.tag), c.expected);
   }
 }
 

@@ -29,7 +29,7 @@ bool busy(AccessibilityServices& services, const Element& element) {
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {
   if (node.role() == "AXProgressIndicator") return true;
-  // Nothing beyond role, enabled and selected is read of an entry field or web area.
+  // Nothing beyond role and enabled is read of an entry field or web area.
   if (!node.isEntryFieldOrWebArea() && busy(services, node.element())) return true;
   if (node.role() != "AXGroup") return false;
   std::string_view name = node.normalizedName();

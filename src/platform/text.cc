@@ -208,16 +208,6 @@ bool isNormalizedName(std::string_view text) {
   return true;
 }
 
-size_t graphemeCount(std::string_view text) {
-  UText utext = UTEXT_INITIALIZER;
-  icu::BreakIterator& iterator = graphemes(text, utext);
-  size_t count = 0;
-  iterator.first();
-  while (iterator.next() != icu::BreakIterator::DONE) ++count;
-  utext_close(&utext);
-  return count;
-}
-
 std::string graphemePrefix(std::string_view text, size_t count) {
   // A character takes at least one byte, so a text of at most `count` bytes is whole.
   if (text.size() <= count) return std::string(text);

@@ -40,9 +40,6 @@ std::string normalizeName(std::string_view text);
 /// True when normalizeName gives `text` back unchanged.
 bool isNormalizedName(std::string_view text);
 
-/// The number of user-perceived characters (extended grapheme clusters).
-size_t graphemeCount(std::string_view text);
-
 /// The first `count` user-perceived characters of `text`.
 std::string graphemePrefix(std::string_view text, size_t count);
 

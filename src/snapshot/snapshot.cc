@@ -8,9 +8,7 @@ Snapshot::Snapshot(AccessibilityServices& services, const std::vector<Element>& 
     : arena_(std::make_unique<NodeArena>()) {
   std::vector<ReadElement> read = readTree(services, topElements, *arena_);
   // The reading lists the top elements first, and keeps every one of them.
-  std::span<const Node*> topNodes = arena_->list(topElements.size());
-  topNodes_ = topNodes;
-  for (size_t i = 0; i < topElements.size(); ++i) topNodes[i] = &place(read, static_cast<int>(i));
+  for (size_t i = 0; i < topElements.size(); ++i) place(read, static_cast<int>(i));
 }
 
 const Node& Snapshot::place(std::vector<ReadElement>& read, int i) {
@@ -19,7 +17,6 @@ const Node& Snapshot::place(std::vector<ReadElement>& read, int i) {
   node.role_ = element.role;
   node.label_ = element.label;
   node.enabled_ = element.enabled;
-  node.selected_ = element.selected;
   node.isControl_ = element.role == "AXButton" || element.role == "AXLink" ||
                     element.role == "AXRadioButton" || element.role == "AXTab";
   node.isEntryFieldOrWebArea_ = element.role == "AXTextField" || element.role == "AXTextArea" ||
@@ -38,10 +35,6 @@ std::span<const Node* const> Snapshot::all(const Node& node) const {
   return std::span<const Node* const>(allNodes()).subspan(
       static_cast<size_t>(node.preorderIndex()),
       static_cast<size_t>(node.subtreeEnd() - node.preorderIndex()));
-}
-
-std::span<const Node* const> Snapshot::below(const Node& node) const {
-  return all(node).subspan(1);
 }
 
 bool Snapshot::inSubtree(const Node& ancestor, const Node& node) {

@@ -18,13 +18,10 @@ class Snapshot {
   /// Throws what reading the tree throws (see readTree); there is no partial snapshot.
   Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements);
 
-  std::span<const Node* const> topNodes() const { return topNodes_; }
   /// Every node, in pre-order: each top node's subtree, one after the other.
   const std::vector<const Node*>& allNodes() const { return arena_->nodes(); }
   /// The node itself followed by its descendants in pre-order.
   std::span<const Node* const> all(const Node& node) const;
-  /// The descendants of `node` in pre-order, without the node itself.
-  std::span<const Node* const> below(const Node& node) const;
   /// True when `node` is `ancestor` or lies below it.
   static bool inSubtree(const Node& ancestor, const Node& node);
 
@@ -34,7 +31,6 @@ class Snapshot {
 
   // Held apart so that moving the snapshot leaves every node where it is.
   std::unique_ptr<NodeArena> arena_;
-  std::span<const Node* const> topNodes_;
 };
 
 /// A set of nodes of one snapshot, by identity.

@@ -113,9 +113,8 @@ bool pageLoading(const Observation& observation, AccessibilityServices& services
 bool isDomainName(std::string_view text) {
   if (text.size() > kMaxDomainBytes) return false;
   // The language of the domain pattern "^(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\.)+
-  // [a-z]{2,63}$", matched over the whole text, tested in one pass: ICU's backtracking
-  // matcher spent some five thousand instructions on each heading, a tenth of a whole
-  // observation. The tests hold this test to that compiled pattern.
+  // [a-z]{2,63}$", matched over the whole text, label by label. The tests hold this
+  // test to that pattern as ICU compiles it.
   const size_t lastDot = text.rfind('.');
   if (lastDot == std::string_view::npos) return false;
   const std::string_view last = text.substr(lastDot + 1);

@@ -13,15 +13,6 @@ namespace dashbridge {
 /// subpart.
 std::string repairUtf8(std::string_view bytes);
 
-/// True when `text` starts and ends in a visible ASCII character, which neither trim set
-/// holds: most texts, and both trims give them back whole.
-inline bool endsVisibleAscii(std::string_view text) {
-  if (text.empty()) return false;
-  auto front = static_cast<unsigned char>(text.front());
-  auto back = static_cast<unsigned char>(text.back());
-  return front > ' ' && front < 0x7F && back > ' ' && back < 0x7F;
-}
-
 /// The part of `text` left when the readers' set is trimmed from both ends: general
 /// category Z, U+000A to U+000D, U+0085.
 std::string_view trimReaderWhiteSpace(std::string_view text);

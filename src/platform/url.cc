@@ -50,10 +50,4 @@ std::optional<Url> Url::parse(std::string_view text) {
   return url;
 }
 
-Url::~Url() = default;
-Url::Url(const Url&) = default;
-Url::Url(Url&&) noexcept = default;
-Url& Url::operator=(const Url&) = default;
-Url& Url::operator=(Url&&) noexcept = default;
-
 }  // namespace dashbridge

@@ -17,11 +17,6 @@ const Node& Snapshot::place(std::vector<ReadElement>& read, int i) {
   node.role_ = element.role;
   node.label_ = element.label;
   node.enabled_ = element.enabled;
-  node.isControl_ = element.role == "AXButton" || element.role == "AXLink" ||
-                    element.role == "AXRadioButton" || element.role == "AXTab";
-  node.isEntryFieldOrWebArea_ = element.role == "AXTextField" || element.role == "AXTextArea" ||
-                                element.role == "AXSecureTextField" ||
-                                element.role == "AXWebArea";
   std::span<const Node*> children = arena_->list(static_cast<size_t>(element.childCount));
   node.children_ = children;
   for (int k = 0; k < element.childCount; ++k) {

@@ -41,7 +41,7 @@ class NodeSet {
   bool contains(const Node& node) const { return members_[node.preorderIndex()]; }
 
  private:
-  std::vector<char> members_;  // a byte each: sets are filled and asked node by node
+  std::vector<bool> members_;
 };
 
 }  // namespace dashbridge

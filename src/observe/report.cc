@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "observe/website_list.h"
 #include "platform/text.h"
 

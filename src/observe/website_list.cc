@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "observe/page_state.h"
 
 namespace dashbridge {

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "platform/readers.h"
 #include "platform/text.h"
 

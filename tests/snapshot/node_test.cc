@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "snapshot/snapshot.h"
 

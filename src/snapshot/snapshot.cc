@@ -37,4 +37,28 @@ bool Snapshot::inSubtree(const Node& ancestor, const Node& node) {
          node.preorderIndex() < ancestor.subtreeEnd();
 }
 
+SubtreeCounts::SubtreeCounts(const Snapshot& snapshot,
+                             const std::function<bool(const Node&)>& test) {
+  const std::vector<const Node*>& nodes = snapshot.allNodes();
+  before_.assign(nodes.size() + 1, 0);
+  for (size_t i = 0; i < nodes.size(); ++i) before_[i + 1] = before_[i] + (test(*nodes[i]) ? 1 : 0);
+}
+
+int SubtreeCounts::within(const Node& root) const {
+  return before_[root.subtreeEnd()] - before_[root.preorderIndex()];
+}
+
+std::vector<int> SubtreeCounts::cover(const Snapshot& snapshot,
+                                      std::span<const Node* const> roots) {
+  // Each subtree adds one from its first position to the one past its end.
+  std::vector<int> cover(snapshot.allNodes().size() + 1, 0);
+  for (const Node* root : roots) {
+    ++cover[root->preorderIndex()];
+    --cover[root->subtreeEnd()];
+  }
+  for (size_t i = 1; i < cover.size(); ++i) cover[i] += cover[i - 1];
+  cover.pop_back();
+  return cover;
+}
+
 }  // namespace dashbridge

@@ -1,6 +1,7 @@
 #ifndef DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_
 #define DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -42,6 +43,23 @@ class NodeSet {
 
  private:
   std::vector<bool> members_;
+};
+
+/// Counts over a snapshot's subtrees, each of which is one range of the pre-order: how
+/// many nodes passing a test each subtree holds, and how many of some given subtrees hold
+/// each node. Either takes one sweep, however the subtrees nest.
+class SubtreeCounts {
+ public:
+  /// Counts the nodes that pass `test`.
+  SubtreeCounts(const Snapshot& snapshot, const std::function<bool(const Node&)>& test);
+  /// How many of the counted nodes the subtree of `root` holds, `root` included.
+  int within(const Node& root) const;
+
+  /// For each node, by pre-order position, how many of the subtrees of `roots` hold it.
+  static std::vector<int> cover(const Snapshot& snapshot, std::span<const Node* const> roots);
+
+ private:
+  std::vector<int> before_;  // before_[i]: counted nodes among the first i of the pre-order
 };
 
 }  // namespace dashbridge

@@ -99,6 +99,22 @@ TEST_F(SnapshotTest, TellsWhetherANodeLiesInASubtree) {
   EXPECT_FALSE(Snapshot::inSubtree(e_, a_));
 }
 
+TEST_F(SnapshotTest, CountsWithinSubtreesAndCoversNodesBySubtrees) {
+  SubtreeCounts bOrD(snapshot_, [](const Node& node) {
+    return node.label() == "b" || node.label() == "d";
+  });
+  EXPECT_EQ(bOrD.within(a_), 2);
+  EXPECT_EQ(bOrD.within(b_), 2);
+  EXPECT_EQ(bOrD.within(d_), 1);
+  EXPECT_EQ(bOrD.within(c_), 0);
+  EXPECT_EQ(bOrD.within(e_), 0);
+
+  // Nested and repeated subtrees each count; the node past the last one's end is free.
+  const Node* roots[] = {&a_, &b_, &b_};
+  EXPECT_EQ(SubtreeCounts::cover(snapshot_, roots), (std::vector<int>{1, 3, 3, 1, 0}));
+  EXPECT_EQ(SubtreeCounts::cover(snapshot_, {}), (std::vector<int>{0, 0, 0, 0, 0}));
+}
+
 TEST(SnapshotBuildTest, SharesOneNodeCounterAcrossTheTopNodes) {
   // Two top trees of 3000 nodes each fill the bound; one more leaf in the second ends it.
   for (bool extraLeaf : {false, true}) {

@@ -94,15 +94,10 @@ class RuleWalk {
     if (on == nullptr || !*on) read(id, "AXValue");
   }
 
-  // Role, enabled and selected of every element read as a node or a table's child.
+  // Role and enabled of every element read as a node or a table's child.
   void readStructure(ElementId id) {
     read(id, "AXRole");
     read(id, "AXEnabled");
-    if (text(id, "AXRole") == "AXRadioButton") {
-      readSelection(id);
-    } else {
-      read(id, "AXSelected");
-    }
   }
 
   // Title and description; the value of a static text whose title is empty.

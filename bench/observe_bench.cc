@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 #include "dashboard_page.h"
 #include "implied_reads.h"

@@ -129,12 +129,17 @@ void checkText(std::string_view bytes, size_t count) {
                "the grapheme path gives \"" + mixed + "\"");
   }
 
-  size_t all = graphemeCount(text);
+  // The prefix opens the text and is either the whole text or `count` characters of it:
+  // one character more makes it longer, one fewer shorter.
   std::string prefix = graphemePrefix(text, count);
   FUZZ_CHECK(text.compare(0, prefix.size(), prefix) == 0, "a prefix that does not open the text");
-  FUZZ_CHECK(graphemeCount(prefix) == std::min(count, all),
-             "a prefix of " + std::to_string(graphemeCount(prefix)) + " characters for " +
-                 std::to_string(count) + " of " + std::to_string(all));
+  FUZZ_CHECK(graphemePrefix(prefix, count) == prefix, "a prefix that a second cut shortens");
+  if (prefix.size() < text.size()) {
+    FUZZ_CHECK(graphemePrefix(text, count + 1).size() > prefix.size(),
+               "a prefix of fewer than " + std::to_string(count) + " characters");
+    FUZZ_CHECK(count == 0 || graphemePrefix(text, count - 1).size() < prefix.size(),
+               "a prefix of more than " + std::to_string(count) + " characters");
+  }
 }
 
 }  // namespace

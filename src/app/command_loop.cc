@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "app/wire_format.h"
 #include "binding/browser_bridge.h"
 

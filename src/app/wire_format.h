@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/bridge_error.h"
-#include "app/result_dictionary.h"
+#include "base/bridge_error.h"
+#include "base/result_dictionary.h"
 
 namespace dashbridge {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 #include "binding/provider_url.h"
 #include "platform/readers.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/provider_url.h"
 
 namespace dashbridge {

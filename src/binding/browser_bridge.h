@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/result_dictionary.h"
+#include "base/result_dictionary.h"
 #include "platform/platform.h"
 
 namespace dashbridge {

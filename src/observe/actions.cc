@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 
 namespace dashbridge {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/result_dictionary.h"
+#include "base/result_dictionary.h"
 #include "binding/browser_bridge.h"
 #include "observe/observation.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/provider_url.h"
 #include "platform/text.h"
 

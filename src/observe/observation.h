@@ -33,9 +33,6 @@ struct Observation {
   std::string view{};  // "owned", "collaborations" or "unknown"
   std::set<std::string> domains{};
   std::vector<const Node*> rows{};
-  /// The domain-heading test of every node, by pre-order position: made once by the
-  /// website cards step, used again by the entry checks.
-  std::vector<char> domainHeadings{};
   bool loading = false;
 };
 

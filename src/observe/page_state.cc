@@ -29,16 +29,16 @@ bool busy(AccessibilityServices& services, const Element& element) {
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {
   if (node.role() == "AXProgressIndicator") return true;
-  // Nothing beyond role, enabled and selected is read of an entry field or web area.
+  // Nothing beyond role and enabled is read of an entry field or web area.
   if (!node.isEntryFieldOrWebArea() && busy(services, node.element())) return true;
   if (node.role() != "AXGroup") return false;
   std::string_view name = node.normalizedName();
   return name == "loading" || name == "loading..." || name == "loading\u2026";
 }
 
-bool headingNamed(const Snapshot& snapshot, std::string_view name) {
+bool anyHeadingNamed(const Snapshot& snapshot, std::string_view name) {
   for (const Node* node : snapshot.allNodes()) {
-    if (node->role() == "AXHeading" && node->normalizedName() == name) return true;
+    if (isHeadingNamed(*node, name)) return true;
   }
   return false;
 }
@@ -46,10 +46,10 @@ bool headingNamed(const Snapshot& snapshot, std::string_view name) {
 std::string pageView(const Observation& observation) {
   const std::string& path = observation.pageURL.path();
   if (path == collaborationsListPath &&
-      headingNamed(observation.snapshot, "collaboration websites")) {
+      anyHeadingNamed(observation.snapshot, "collaboration websites")) {
     return "collaborations";
   }
-  if (path == websitesListPath && headingNamed(observation.snapshot, "my websites")) {
+  if (path == websitesListPath && anyHeadingNamed(observation.snapshot, "my websites")) {
     return "owned";
   }
   return "unknown";
@@ -57,46 +57,22 @@ std::string pageView(const Observation& observation) {
 
 // A labelled group is a website card when its subtree holds exactly one domain heading,
 // which is a direct child and names the group, and exactly one "site tools" control.
-// Groups nest, so the counts per subtree come from prefix sums over the pre-order
-// rather than from a scan of every group's subtree.
 void collectWebsiteCards(Observation& observation) {
-  const std::vector<const Node*>& nodes = observation.snapshot.allNodes();
-  const size_t count = nodes.size();
-  // The domain headings in pre-order, with their names; headingsBefore[i] of them come
-  // before position i, so the first at or after a group's position is headings[i].
-  std::vector<const Node*> headings;
-  std::vector<std::string> headingNames;
-  std::vector<int> headingsBefore(count + 1, 0);
-  std::vector<int> siteToolsBefore(count + 1, 0);
-  observation.domainHeadings.assign(count, false);
-  for (size_t i = 0; i < count; ++i) {
-    const Node& node = *nodes[i];
-    if (std::optional<std::string> name = domainHeadingName(node)) {
-      observation.domainHeadings[i] = true;
-      headings.push_back(&node);
-      headingNames.push_back(std::move(*name));
-    }
-    headingsBefore[i + 1] = static_cast<int>(headings.size());
-    bool siteTools = node.isControl() && node.normalizedName() == "site tools";
-    siteToolsBefore[i + 1] = siteToolsBefore[i] + (siteTools ? 1 : 0);
-  }
-
-  for (const Node* group : nodes) {
+  const Snapshot& snapshot = observation.snapshot;
+  SubtreeCounts headings(snapshot, domainHeading);
+  SubtreeCounts siteTools(snapshot, isSiteTools);
+  for (const Node* group : snapshot.allNodes()) {
     if (group->role() != "AXGroup" || group->label().empty()) continue;
-    const int begin = group->preorderIndex();
-    const int end = group->subtreeEnd();
-    if (headingsBefore[end] - headingsBefore[begin] != 1) continue;
-    if (siteToolsBefore[end] - siteToolsBefore[begin] != 1) continue;
-    const Node* heading = headings[headingsBefore[begin]];
-    std::string& domain = headingNames[headingsBefore[begin]];
-    if (group->normalizedName() != domain) continue;
-    // The subtree's one domain heading is the only child that could pass the test.
-    bool directChild = false;
-    for (const Node* child : group->children()) directChild |= child == heading;
-    if (!directChild) continue;
-    // A heading is the direct child of one group only, so its name is needed no more.
-    observation.domains.insert(std::move(domain));
-    observation.rows.push_back(group);
+    if (headings.within(*group) != 1 || siteTools.within(*group) != 1) continue;
+    for (const Node* child : group->children()) {
+      std::optional<std::string> domain = domainHeadingName(*child);
+      if (!domain) continue;
+      if (group->normalizedName() == *domain) {
+        observation.domains.insert(std::move(*domain));
+        observation.rows.push_back(group);
+      }
+      break;
+    }
   }
 }
 
@@ -113,9 +89,8 @@ bool pageLoading(const Observation& observation, AccessibilityServices& services
 bool isDomainName(std::string_view text) {
   if (text.size() > kMaxDomainBytes) return false;
   // The language of the domain pattern "^(?:[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?\.)+
-  // [a-z]{2,63}$", matched over the whole text, tested in one pass: ICU's backtracking
-  // matcher spent some five thousand instructions on each heading, a tenth of a whole
-  // observation. The tests hold this test to that compiled pattern.
+  // [a-z]{2,63}$", matched over the whole text, label by label. The tests hold this
+  // test to that pattern as ICU compiles it.
   const size_t lastDot = text.rfind('.');
   if (lastDot == std::string_view::npos) return false;
   const std::string_view last = text.substr(lastDot + 1);
@@ -142,6 +117,14 @@ bool isDomainName(std::string_view text) {
 }
 
 bool domainHeading(const Node& node) { return domainHeadingName(node).has_value(); }
+
+bool isHeadingNamed(const Node& node, std::string_view name) {
+  return node.role() == "AXHeading" && node.normalizedName() == name;
+}
+
+bool isSiteTools(const Node& node) {
+  return node.isControl() && node.normalizedName() == "site tools";
+}
 
 void derivePageState(Observation& observation, AccessibilityServices& services) {
   const std::string& path = observation.pageURL.path();

@@ -16,6 +16,12 @@ bool isDomainName(std::string_view text);
 /// The domain-heading test: `node` is a heading whose lowercased name is a domain name.
 bool domainHeading(const Node& node);
 
+/// A heading whose normalized name is `name`.
+bool isHeadingNamed(const Node& node, std::string_view name);
+
+/// The "site tools" test: a control whose normalized name is "site tools".
+bool isSiteTools(const Node& node);
+
 /// The second half of the pass, once the navigation controls are found and checked: sets
 /// `inList`, `signedIn`, `view`, the website cards (`domains`, `rows`) and `loading`.
 /// Reads the browser only for busy states. Never throws a rule of its own.

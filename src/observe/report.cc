@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
+#include "observe/page_state.h"
 #include "observe/website_list.h"
 #include "platform/text.h"
 
@@ -16,10 +17,6 @@ namespace dashbridge {
 namespace {
 
 constexpr std::string_view kEmptyMessage = "you have no websites yet";
-
-bool isHeadingNamed(const Node& node, std::string_view name) {
-  return node.role() == "AXHeading" && node.normalizedName() == name;
-}
 
 bool isEnabledControlNamed(const Node& node, std::initializer_list<std::string_view> names) {
   if (!node.isControl() || !node.enabled()) return false;
@@ -117,30 +114,6 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
   return !anyNode(snapshot.all(*children[4]), [](const Node& n) { return n.isInteractive(); });
 }
 
-/// Nodes of the pre-order covered by at least one of the given subtrees; each subtree is
-/// a pre-order range, so marking them costs one sweep however they nest.
-class SubtreeCover {
- public:
-  explicit SubtreeCover(const Snapshot& snapshot) : delta_(snapshot.allNodes().size() + 1, 0) {}
-  void add(const Node& root) {
-    ++delta_[root.preorderIndex()];
-    --delta_[root.subtreeEnd()];
-  }
-  /// Call once every subtree is added.
-  NodeSet covered(const Snapshot& snapshot) const {
-    NodeSet set(snapshot);
-    int cover = 0;
-    for (const Node* node : snapshot.allNodes()) {
-      cover += delta_[node->preorderIndex()];
-      if (cover > 0) set.insert(*node);
-    }
-    return set;
-  }
-
- private:
-  std::vector<int> delta_;
-};
-
 /// The page around the list: the list and the tab group inside a main landmark, and
 /// every control of the main landmarks in a part the bridge knows.
 void checkPageFrame(Observation& observation, const Node& section) {
@@ -149,29 +122,25 @@ void checkPageFrame(Observation& observation, const Node& section) {
   PageReads& reads = observation.reads;
 
   std::vector<const Node*> mainLandmarks;
-  // navigationsBefore[i]: navigation landmarks among the first i nodes of the pre-order.
-  std::vector<int> navigationsBefore(allNodes.size() + 1, 0);
-  for (size_t i = 0; i < allNodes.size(); ++i) {
-    std::string_view subrole = reads.subrole(*allNodes[i]);
-    if (subrole == "AXLandmarkMain") mainLandmarks.push_back(allNodes[i]);
-    navigationsBefore[i + 1] = navigationsBefore[i] + (subrole == "AXLandmarkNavigation");
+  for (const Node* node : allNodes) {
+    if (reads.subrole(*node) == "AXLandmarkMain") mainLandmarks.push_back(node);
   }
-  SubtreeCover mainCover(snapshot);
-  for (const Node* landmark : mainLandmarks) mainCover.add(*landmark);
-  NodeSet inMain = mainCover.covered(snapshot);
+  SubtreeCounts navigations(snapshot, [&](const Node& node) {
+    return reads.subrole(node) == "AXLandmarkNavigation";
+  });
+  std::vector<int> inMain = SubtreeCounts::cover(snapshot, mainLandmarks);
   // Also refuses a page without a main landmark.
   if (!anyNode(mainLandmarks, [&](const Node& m) { return Snapshot::inSubtree(m, section); })) {
     throw BridgeError::layout;
   }
   for (const Node* tabGroup : observation.tabGroups) {
-    if (!inMain.contains(*tabGroup)) throw BridgeError::layout;
+    if (inMain[tabGroup->preorderIndex()] == 0) throw BridgeError::layout;
   }
 
   std::vector<const Node*> pageHeaders;
   std::vector<const Node*> pageFooters;
   for (const Node* node : allNodes) {
-    if (reads.subrole(*node) == "AXSectionHeader" &&
-        navigationsBefore[node->subtreeEnd()] > navigationsBefore[node->preorderIndex()]) {
+    if (reads.subrole(*node) == "AXSectionHeader" && navigations.within(*node) > 0) {
       pageHeaders.push_back(node);
     }
     if (isPageFooter(snapshot, *node)) pageFooters.push_back(node);
@@ -193,17 +162,15 @@ void checkPageFrame(Observation& observation, const Node& section) {
     }
   }
 
-  SubtreeCover known(snapshot);
-  known.add(section);
+  std::vector<const Node*> knownParts = {&section};
   for (const auto* parts : {&observation.tabGroups, &observation.paginations, &pageHeaders,
                             &pageFooters, &listButtons}) {
-    for (const Node* node : *parts) known.add(*node);
+    knownParts.insert(knownParts.end(), parts->begin(), parts->end());
   }
-  NodeSet knownNodes = known.covered(snapshot);
+  std::vector<int> known = SubtreeCounts::cover(snapshot, knownParts);
   for (const Node* node : allNodes) {
-    if (inMain.contains(*node) && node->isInteractive() && !knownNodes.contains(*node)) {
-      throw BridgeError::layout;
-    }
+    int i = node->preorderIndex();
+    if (inMain[i] > 0 && node->isInteractive() && known[i] == 0) throw BridgeError::layout;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_dictionary.h"
+#include "base/result_dictionary.h"
 #include "observe/observation.h"
 
 namespace dashbridge {

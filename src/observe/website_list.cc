@@ -5,16 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "observe/page_state.h"
 
 namespace dashbridge {
 
 namespace {
-
-bool isSiteTools(const Node& node) {
-  return node.isControl() && node.normalizedName() == "site tools";
-}
 
 /// The normalized names of the static texts of a subtree, in pre-order, empty ones left
 /// out, joined with single spaces.
@@ -111,20 +107,11 @@ void checkListBody(Observation& observation, const Node& listBody) {
 void checkEntries(Observation& observation) {
   if (observation.rows.size() != observation.domains.size()) throw BridgeError::layout;
 
-  // How many entries cover each node of the pre-order: a difference array over the
-  // entries' subtree ranges, summed in one sweep.
-  const auto& allNodes = observation.snapshot.allNodes();
-  std::vector<int> coverDelta(allNodes.size() + 1, 0);
-  for (const Node* row : observation.rows) {
-    ++coverDelta[row->preorderIndex()];
-    --coverDelta[row->subtreeEnd()];
-  }
-  int cover = 0;
-  for (size_t i = 0; i < allNodes.size(); ++i) {
-    cover += coverDelta[i];
-    const Node& node = *allNodes[i];
-    bool marker = isSiteTools(node) || observation.domainHeadings[i];
-    if (marker && cover != 1) throw BridgeError::layout;
+  const Snapshot& snapshot = observation.snapshot;
+  std::vector<int> entriesHolding = SubtreeCounts::cover(snapshot, observation.rows);
+  for (const Node* node : snapshot.allNodes()) {
+    bool marker = isSiteTools(*node) || domainHeading(*node);
+    if (marker && entriesHolding[node->preorderIndex()] != 1) throw BridgeError::layout;
   }
 }
 

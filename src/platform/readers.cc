@@ -1,6 +1,20 @@
 #include "platform/readers.h"
 
+#include <utility>
+#include <variant>
+
+#include "platform/text.h"
+
 namespace dashbridge {
+namespace {
+
+// The value of `read` when the copy succeeded and holds a T; null otherwise.
+template <typename T>
+T* successful(AttributeRead& read) {
+  return read.result == 0 ? std::get_if<T>(&read.value) : nullptr;
+}
+
+}  // namespace
 
 AttributeValue value(AttributeRead& read) {
   if (read.result != 0) return std::monostate{};
@@ -11,6 +25,28 @@ AttributeValue value(AccessibilityServices& services, const Element& element,
                      std::string_view attribute) {
   AttributeRead read = services.copyAttributeValue(element, attribute);
   return value(read);
+}
+
+std::string text(AttributeRead& read) {
+  auto* s = successful<std::string>(read);
+  if (s == nullptr) return {};
+  return std::string(trimReaderWhiteSpace(*s));
+}
+
+std::string text(AccessibilityServices& services, const Element& element,
+                 std::string_view attribute) {
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  return text(read);
+}
+
+std::vector<Element> children(AttributeRead& read) {
+  if (auto* list = successful<std::vector<Element>>(read)) return std::move(*list);
+  return {};
+}
+
+std::vector<Element> children(AccessibilityServices& services, const Element& element) {
+  AttributeRead read = services.copyAttributeValue(element, "AXChildren");
+  return children(read);
 }
 
 Element element(AttributeRead& read) {
@@ -33,6 +69,17 @@ std::optional<Url> url(AccessibilityServices& services, const Element& element,
 std::optional<Url> url(AccessibilityServices& services, const Element& element) {
   AttributeRead read = services.copyAttributeValue(element, "AXURL");
   return url(services, element, read);
+}
+
+std::optional<bool> boolean(AttributeRead& read) {
+  if (auto* b = successful<bool>(read)) return *b;
+  return std::nullopt;
+}
+
+std::optional<bool> boolean(AccessibilityServices& services, const Element& element,
+                            std::string_view attribute) {
+  AttributeRead read = services.copyAttributeValue(element, attribute);
+  return boolean(read);
 }
 
 bool readsOne(AttributeRead& read) {

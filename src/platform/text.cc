@@ -27,6 +27,15 @@ bool isNameWhiteSpace(UChar32 c) {
   return u_charType(c) == U_SPACE_SEPARATOR;
 }
 
+// True when `text` starts and ends in a visible ASCII character, which neither trim set
+// holds: most texts, and both trims give them back whole.
+bool endsVisibleAscii(std::string_view text) {
+  if (text.empty()) return false;
+  auto front = static_cast<unsigned char>(text.front());
+  auto back = static_cast<unsigned char>(text.back());
+  return front > ' ' && front < 0x7F && back > ' ' && back < 0x7F;
+}
+
 template <typename Predicate>
 std::string_view trim(std::string_view text, Predicate inSet) {
   if (text.empty() || endsVisibleAscii(text)) return text;
@@ -206,16 +215,6 @@ bool isNormalizedName(std::string_view text) {
     }
   }
   return true;
-}
-
-size_t graphemeCount(std::string_view text) {
-  UText utext = UTEXT_INITIALIZER;
-  icu::BreakIterator& iterator = graphemes(text, utext);
-  size_t count = 0;
-  iterator.first();
-  while (iterator.next() != icu::BreakIterator::DONE) ++count;
-  utext_close(&utext);
-  return count;
 }
 
 std::string graphemePrefix(std::string_view text, size_t count) {

@@ -13,15 +13,6 @@ namespace dashbridge {
 /// subpart.
 std::string repairUtf8(std::string_view bytes);
 
-/// True when `text` starts and ends in a visible ASCII character, which neither trim set
-/// holds: most texts, and both trims give them back whole.
-inline bool endsVisibleAscii(std::string_view text) {
-  if (text.empty()) return false;
-  auto front = static_cast<unsigned char>(text.front());
-  auto back = static_cast<unsigned char>(text.back());
-  return front > ' ' && front < 0x7F && back > ' ' && back < 0x7F;
-}
-
 /// The part of `text` left when the readers' set is trimmed from both ends: general
 /// category Z, U+000A to U+000D, U+0085.
 std::string_view trimReaderWhiteSpace(std::string_view text);
@@ -39,9 +30,6 @@ std::string normalizeName(std::string_view text);
 
 /// True when normalizeName gives `text` back unchanged.
 bool isNormalizedName(std::string_view text);
-
-/// The number of user-perceived characters (extended grapheme clusters).
-size_t graphemeCount(std::string_view text);
 
 /// The first `count` user-perceived characters of `text`.
 std::string graphemePrefix(std::string_view text, size_t count);

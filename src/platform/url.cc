@@ -37,14 +37,7 @@ std::optional<Url> Url::parse(std::string_view text) {
     if (colon != std::string::npos) url.password_ = userInfo->substr(colon + 1);
   }
   url.host_ = part(uri.hostText);
-  // uriparser gives no range for "h:" with nothing after the colon; the colon still
-  // names a port, so look at the text right after the host.
   url.port_ = part(uri.portText);
-  if (!url.port_ && uri.hostText.afterLast != nullptr) {
-    const char* afterHost = uri.hostText.afterLast;
-    if (uri.hostData.ip6 != nullptr || uri.hostData.ipFuture.first != nullptr) ++afterHost;
-    if (afterHost < begin + url.text_.size() && *afterHost == ':') url.port_ = "";
-  }
   if (uri.pathHead != nullptr || uri.absolutePath) {
     for (const UriPathSegmentA* segment = uri.pathHead; segment; segment = segment->next) {
       if (segment != uri.pathHead || uri.absolutePath || url.host_) url.path_ += '/';
@@ -56,11 +49,5 @@ std::optional<Url> Url::parse(std::string_view text) {
   url.fragment_ = part(uri.fragment);
   return url;
 }
-
-Url::~Url() = default;
-Url::Url(const Url&) = default;
-Url::Url(Url&&) noexcept = default;
-Url& Url::operator=(const Url&) = default;
-Url& Url::operator=(Url&&) noexcept = default;
 
 }  // namespace dashbridge

@@ -15,14 +15,6 @@ class Url {
   /// The URL of `text`, or none when the text is empty or not a URL reference.
   static std::optional<Url> parse(std::string_view text);
 
-  // Out of line: every attribute value may hold a URL, and an inline destructor of nine
-  // texts would make each value's destruction too large to inline into the readers.
-  ~Url();
-  Url(const Url&);
-  Url(Url&&) noexcept;
-  Url& operator=(const Url&);
-  Url& operator=(Url&&) noexcept;
-
   const std::string& text() const { return text_; }
   const std::string& scheme() const { return scheme_; }
   const std::optional<std::string>& user() const { return user_; }

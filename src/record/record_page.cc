@@ -1,6 +1,6 @@
 #include "record/record_page.h"
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 #include "record/recording_platform.h"
 #include "record/world_writer.h"

@@ -9,6 +9,16 @@
 
 namespace dashbridge {
 
+bool Node::isControl() const {
+  return role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" ||
+         role_ == "AXTab";
+}
+
+bool Node::isEntryFieldOrWebArea() const {
+  return role_ == "AXTextField" || role_ == "AXTextArea" || role_ == "AXSecureTextField" ||
+         role_ == "AXWebArea";
+}
+
 std::string_view Node::deriveName() const {
   std::string joined;
   for (size_t i = 0; i < children_.size(); ++i) {

@@ -25,7 +25,6 @@ class Node {
   std::string_view role() const { return role_; }
   std::string_view label() const { return label_; }
   bool enabled() const { return enabled_; }
-  bool selected() const { return selected_; }
   std::span<const Node* const> children() const { return children_; }
 
   /// The label, or else the children's names joined by single spaces and trimmed.
@@ -38,18 +37,17 @@ class Node {
     return normalizedName_ ? *normalizedName_ : deriveNormalizedName();
   }
   /// True for the pressable roles: button, link, radio button, tab.
-  bool isControl() const { return isControl_; }
+  bool isControl() const;
   /// True for a control or a pop-up button.
   bool isInteractive() const { return isControl() || role_ == "AXPopUpButton"; }
-  /// True for an entry field or a nested web area, of which nothing but role, enabled and
-  /// selected is read: the page rules read nothing more of it either.
-  bool isEntryFieldOrWebArea() const { return isEntryFieldOrWebArea_; }
+  /// True for an entry field or a nested web area, of which nothing but role and enabled is
+  /// read: the page rules read nothing more of it either.
+  bool isEntryFieldOrWebArea() const;
 
   /// The node's position in its snapshot's pre-order, and the position just past its
   /// last descendant: its subtree is [preorderIndex, subtreeEnd).
   int preorderIndex() const { return preorderIndex_; }
   int subtreeEnd() const { return subtreeEnd_; }
-
 
  private:
   friend class NodeArena;
@@ -68,9 +66,6 @@ class Node {
   std::string_view label_;
   std::span<const Node* const> children_;
   bool enabled_ = true;
-  bool selected_ = false;
-  bool isControl_ = false;  // from the role, once: the page rules ask for it of every node
-  bool isEntryFieldOrWebArea_ = false;
   int preorderIndex_ = 0;
   int subtreeEnd_ = 0;
   // Derived once on first request; a snapshot never changes.

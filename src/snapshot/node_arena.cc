@@ -1,5 +1,7 @@
 #include "snapshot/node_arena.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -27,6 +29,21 @@ Node& NodeArena::make(Element element) {
   Node* node = new (place) Node(std::move(element), static_cast<int>(nodes_.size()), *this);
   nodes_.push_back(node);
   return *node;
+}
+
+std::span<const Node*> NodeArena::list(size_t size) {
+  if (size == 0) return {};
+  auto* places = static_cast<const Node**>(
+      memory_.allocate(size * sizeof(const Node*), alignof(const Node*)));
+  std::fill_n(places, size, nullptr);
+  return {places, size};
+}
+
+std::string_view NodeArena::keep(std::string_view text) {
+  if (text.empty()) return {};
+  auto* copy = static_cast<char*>(memory_.allocate(text.size(), 1));
+  std::memcpy(copy, text.data(), text.size());
+  return {copy, text.size()};
 }
 
 }  // namespace dashbridge

@@ -1,8 +1,6 @@
 #ifndef DASHBRIDGE_SNAPSHOT_NODE_ARENA_H_
 #define DASHBRIDGE_SNAPSHOT_NODE_ARENA_H_
 
-#include <algorithm>
-#include <cstring>
 #include <memory_resource>
 #include <span>
 #include <string_view>
@@ -30,20 +28,9 @@ class NodeArena {
   const std::vector<const Node*>& nodes() const { return nodes_; }
 
   /// A list of `size` node places, each null until set.
-  std::span<const Node*> list(size_t size) {
-    if (size == 0) return {};
-    auto* places = static_cast<const Node**>(
-        memory_.allocate(size * sizeof(const Node*), alignof(const Node*)));
-    std::fill_n(places, size, nullptr);
-    return {places, size};
-  }
+  std::span<const Node*> list(size_t size);
   /// A copy of `text` that lives as long as the arena.
-  std::string_view keep(std::string_view text) {
-    if (text.empty()) return {};
-    auto* copy = static_cast<char*>(memory_.allocate(text.size(), 1));
-    std::memcpy(copy, text.data(), text.size());
-    return {copy, text.size()};
-  }
+  std::string_view keep(std::string_view text);
 
  private:
   std::pmr::monotonic_buffer_resource memory_;

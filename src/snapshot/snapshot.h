@@ -1,6 +1,7 @@
 #ifndef DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_
 #define DASHBRIDGE_SNAPSHOT_SNAPSHOT_H_
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -18,13 +19,10 @@ class Snapshot {
   /// Throws what reading the tree throws (see readTree); there is no partial snapshot.
   Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements);
 
-  std::span<const Node* const> topNodes() const { return topNodes_; }
   /// Every node, in pre-order: each top node's subtree, one after the other.
   const std::vector<const Node*>& allNodes() const { return arena_->nodes(); }
   /// The node itself followed by its descendants in pre-order.
   std::span<const Node* const> all(const Node& node) const;
-  /// The descendants of `node` in pre-order, without the node itself.
-  std::span<const Node* const> below(const Node& node) const;
   /// True when `node` is `ancestor` or lies below it.
   static bool inSubtree(const Node& ancestor, const Node& node);
 
@@ -34,7 +32,6 @@ class Snapshot {
 
   // Held apart so that moving the snapshot leaves every node where it is.
   std::unique_ptr<NodeArena> arena_;
-  std::span<const Node* const> topNodes_;
 };
 
 /// A set of nodes of one snapshot, by identity.
@@ -45,7 +42,24 @@ class NodeSet {
   bool contains(const Node& node) const { return members_[node.preorderIndex()]; }
 
  private:
-  std::vector<char> members_;  // a byte each: sets are filled and asked node by node
+  std::vector<bool> members_;
+};
+
+/// Counts over a snapshot's subtrees, each of which is one range of the pre-order: how
+/// many nodes passing a test each subtree holds, and how many of some given subtrees hold
+/// each node. Either takes one sweep, however the subtrees nest.
+class SubtreeCounts {
+ public:
+  /// Counts the nodes that pass `test`.
+  SubtreeCounts(const Snapshot& snapshot, const std::function<bool(const Node&)>& test);
+  /// How many of the counted nodes the subtree of `root` holds, `root` included.
+  int within(const Node& root) const;
+
+  /// For each node, by pre-order position, how many of the subtrees of `roots` hold it.
+  static std::vector<int> cover(const Snapshot& snapshot, std::span<const Node* const> roots);
+
+ private:
+  std::vector<int> before_;  // before_[i]: counted nodes among the first i of the pre-order
 };
 
 }  // namespace dashbridge

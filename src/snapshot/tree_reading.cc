@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "platform/readers.h"
 #include "platform/text.h"
 
@@ -25,7 +25,7 @@ bool isEntryField(std::string_view role) {
   return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
 }
 
-// Nothing of these but role, enabled and selected (and whom a field labels) is ever read,
+// Nothing of these but role and enabled (and whom a field labels) is ever read,
 // so what the user typed never enters the snapshot.
 bool isLeaf(std::string_view role) { return isEntryField(role) || role == "AXWebArea"; }
 
@@ -63,7 +63,6 @@ struct Candidate {
   int parent;  // in the kept elements
   std::string_view role;
   bool enabled = true;
-  bool selected = false;
   std::vector<Element> children;
   // Not kept: a table's column or group, or any child of a table of unexpected shape.
   bool dropped = false;
@@ -84,7 +83,7 @@ class TreeReader {
       }
       readRolesAndStates(level);
       checkTableChildRoles(level);
-      readChildrenAndSelections(level);
+      readChildren(level);
       checkTableColumns(level);
       level = keep(level);
     }
@@ -100,28 +99,21 @@ class TreeReader {
     for (const Candidate& c : level) {
       requests_.push_back({&c.element, "AXRole"});
       requests_.push_back({&c.element, "AXEnabled"});
-      requests_.push_back({&c.element, "AXSelected"});
     }
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t i = 0; i < level.size(); ++i) {
       Candidate& c = level[i];
-      c.role = arena_.keep(text(reads[3 * i]));
-      c.enabled = boolean(reads[3 * i + 1]).value_or(true);
-      c.selected = boolean(reads[3 * i + 2]).value_or(false);
+      c.role = arena_.keep(text(reads[2 * i]));
+      c.enabled = boolean(reads[2 * i + 1]).value_or(true);
     }
   }
 
-  // The children of non-leaves, "AXValue" of radio buttons not selected, and whom each
-  // entry field labels or describes.
-  void readChildrenAndSelections(std::vector<Candidate>& level) {
+  // The children of non-leaves, and whom each entry field labels or describes.
+  void readChildren(std::vector<Candidate>& level) {
     requests_.clear();
     std::vector<Candidate*> askers;
     for (Candidate& c : level) {
       if (c.dropped) continue;
-      if (c.role == "AXRadioButton" && !c.selected) {
-        requests_.push_back({&c.element, "AXValue"});
-        askers.push_back(&c);
-      }
       if (isEntryField(c.role)) {
         requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
         askers.push_back(&c);
@@ -134,10 +126,7 @@ class TreeReader {
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t i = 0; i < reads.size(); ++i) {
       Candidate& c = *askers[i];
-      std::string_view attribute = requests_[i].attribute;
-      if (attribute == "AXValue") {
-        c.selected = readsOne(reads[i]);
-      } else if (attribute == "AXChildren") {
+      if (requests_[i].attribute == "AXChildren") {
         c.children = children(reads[i]);
       } else {
         for (Element& target : children(reads[i])) labelledByFields_.push_back(std::move(target));
@@ -223,7 +212,6 @@ class TreeReader {
                                   .role = c.role,
                                   .label = {},
                                   .enabled = c.enabled,
-                                  .selected = c.selected,
                                   .parent = c.parent});
     }
     return next;

@@ -15,15 +15,14 @@ struct ReadElement {
   std::string_view role;   // in the arena, as are the labels
   std::string_view label;  // empty for the elements whose texts are not read
   bool enabled = true;
-  bool selected = false;
   int parent = -1;     // position in the reading; -1 for a top element
   int firstChild = 0;  // the kept children sit together, from this position
   int childCount = 0;
 };
 
 /// Reads the page below `topElements` level by level, each level's reads in a few bulk
-/// reads: first the structure of the whole tree (role, enabled, selected, children, and
-/// whom entry fields label), then the labels of the elements that may be read. Entry
+/// reads: first the structure of the whole tree (role, enabled, children, and whom
+/// entry fields label), then the labels of the elements that may be read. Entry
 /// fields and nested web areas are leaves; an element named from its content that holds
 /// an entry field, or one that an entry field labels or describes, is not read for its
 /// label either, since the browser may have computed that label from what the user typed.

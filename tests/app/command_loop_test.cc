@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "platform/simulated/simulated_desktop.h"
 
 namespace dashbridge {

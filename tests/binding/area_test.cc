@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 #include "binding/provider_url.h"
 #include "platform/simulated/simulated_desktop.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 #include "observe/observation.h"
 #include "support/page_world.h"

@@ -67,7 +67,7 @@ TEST(DomainHeadingTest, HeadingNamedByADomainName) {
     desktop.set(id, "AXRole", std::string(c.role));
     desktop.set(id, c.role == std::string("AXStaticText") ? "AXValue" : "AXTitle", c.title);
     Snapshot snapshot(desktop, {desktop.handle(id)});
-    EXPECT_EQ(domainHeading(*snapshot.topNodes()[0]), c.expected);
+    EXPECT_EQ(domainHeading(*snapshot.allNodes()[0]), c.expected);
   }
 }
 
@@ -80,7 +80,7 @@ TEST(DomainHeadingTest, NameFromTheChildren) {
   desktop.set(id, "AXRole", std::string("AXHeading"));
   desktop.setChildren(id, {title});
   Snapshot snapshot(desktop, {desktop.handle(id)});
-  EXPECT_TRUE(domainHeading(*snapshot.topNodes()[0]));
+  EXPECT_TRUE(domainHeading(*snapshot.allNodes()[0]));
 }
 
 // The domain pattern as written in the rules, compiled by ICU with no options and

@@ -108,7 +108,11 @@ TEST(TextTest, CountsAndCutsUserPerceivedCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(graphemeCount(c.text), c.count);
+    // The text has `count` characters: so many keep it whole, one fewer does not.
+    EXPECT_EQ(graphemePrefix(c.text, c.count), c.text);
+    if (c.count > 0) {
+      EXPECT_NE(graphemePrefix(c.text, c.count - 1), c.text);
+    }
     EXPECT_EQ(graphemePrefix(c.text, 2), c.firstTwo);
   }
   EXPECT_EQ(graphemePrefix("e\u0301x", 0), "");

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "snapshot/snapshot.h"
 
@@ -60,7 +60,7 @@ struct Tree {
   const Node& build(Id root) {
     snapshots.push_back(
         std::make_unique<Snapshot>(desktop, std::vector<Element>{desktop.handle(root)}));
-    return *snapshots.back()->topNodes()[0];
+    return *snapshots.back()->allNodes()[0];
   }
 
   // The error building `root` throws, or none when it builds.
@@ -103,8 +103,8 @@ TEST(NodeTest, BoundsTheNodeCountAtSixThousand) {
     children.push_back(c.lastLeafInAGroup ? tree.add("AXGroup", {}, {last}) : last);
     Id root = tree.add("AXGroup", {}, children);
     EXPECT_EQ(tree.buildError(root), c.error);
-    // A static text costs seven reads; the node that meets the bound is not read at all.
-    EXPECT_EQ(tree.desktop.count("copy", "last"), c.error ? 0 : 7);
+    // A static text costs six reads; the node that meets the bound is not read at all.
+    EXPECT_EQ(tree.desktop.count("copy", "last"), c.error ? 0 : 6);
   }
 }
 
@@ -126,7 +126,7 @@ TEST(NodeTest, CountsAcrossTopNodesAndRecordsPreorderPositions) {
   Id root = tree.add("AXGroup", {}, {first, second});
   // Ten nodes come before the root in the snapshot's pre-order.
   Snapshot snapshot(tree.desktop, {tree.desktop.handle(tree.chain(10)), tree.desktop.handle(root)});
-  const Node& node = *snapshot.topNodes()[1];
+  const Node& node = *snapshot.allNodes()[10];
   EXPECT_EQ(snapshot.allNodes().size(), 14u);
   EXPECT_EQ(node.preorderIndex(), 10);
   EXPECT_EQ(node.subtreeEnd(), 14);
@@ -142,7 +142,7 @@ TEST(NodeTest, CountsAcrossTopNodesAndRecordsPreorderPositions) {
                BridgeError);
 }
 
-TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleEnabledAndSelected) {
+TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleAndEnabled) {
   for (const char* role : {"AXTextField", "AXTextArea", "AXSecureTextField", "AXWebArea"}) {
     SCOPED_TRACE(role);
     Tree tree;
@@ -161,16 +161,15 @@ TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleEnabledAndSelected) {
     EXPECT_EQ(entry.label(), "");
     EXPECT_TRUE(entry.children().empty());
     EXPECT_FALSE(entry.enabled());
-    EXPECT_TRUE(entry.selected());
     EXPECT_EQ(node.name(), "");
     for (const char* attribute : {"AXTitle", "AXValue", "AXDescription", "AXChildren"}) {
       EXPECT_EQ(tree.desktop.count("copy", "field", attribute), 0) << attribute;
     }
-    // Besides those three, only whom an entry field labels is asked.
+    // Besides those two, only whom an entry field labels is asked.
     bool entryField = std::string(role) != "AXWebArea";
     EXPECT_EQ(tree.desktop.count("copy", "field", "AXServesAsTitleForUIElements"),
               entryField ? 1 : 0);
-    EXPECT_EQ(tree.desktop.count("copy", "field"), entryField ? 4 : 3);
+    EXPECT_EQ(tree.desktop.count("copy", "field"), entryField ? 3 : 2);
     EXPECT_EQ(tree.desktop.count("copy", "typed"), 0);
   }
 }
@@ -375,34 +374,7 @@ TEST(NodeTest, CutsLabelsAtThreeHundredUserPerceivedCharacters) {
   }
 }
 
-TEST(NodeTest, ReadsSelectedAndEnabled) {
-  struct Case {
-    const char* what;
-    const char* role;
-    Attributes attributes;
-    bool failSelected;
-    bool selected;
-  };
-  const Case cases[] = {
-      {"radio button with unreadable selection and value 1", "AXRadioButton",
-       {{"AXValue", 1.0}}, true, true},
-      {"radio button not selected but value 1", "AXRadioButton",
-       {{"AXSelected", false}, {"AXValue", 1.0}}, false, true},
-      {"radio button with value 0", "AXRadioButton", {{"AXValue", 0.0}}, false, false},
-      {"radio button with value 2", "AXRadioButton", {{"AXValue", 2.0}}, false, false},
-      {"tab with value 1 only", "AXTab", {{"AXValue", 1.0}}, false, false},
-      {"selected tab", "AXTab", {{"AXSelected", true}}, false, true},
-      {"selection that is not a boolean", "AXRow", {{"AXSelected", 1.0}}, false, false},
-      {"nothing readable", "", {}, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Tree tree;
-    Id id = tree.add(c.role, c.attributes);
-    if (c.failSelected) tree.desktop.fail(id, "AXSelected");
-    EXPECT_EQ(tree.build(id).selected(), c.selected);
-  }
-
+TEST(NodeTest, ReadsEnabled) {
   Tree tree;
   Id unreadable = tree.add("AXButton");
   tree.desktop.fail(unreadable, "AXEnabled");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 #include "platform/simulated/simulated_desktop.h"
 
 namespace dashbridge {
@@ -45,11 +45,11 @@ class SnapshotTest : public testing::Test {
   SnapshotTest()
       : snapshot_(tree_.snapshot(
             {tree_.add("a", {tree_.add("b", {tree_.add("d")}), tree_.add("c")}), tree_.add("e")})),
-        a_(*snapshot_.topNodes()[0]),
+        a_(*snapshot_.allNodes()[0]),
         b_(*a_.children()[0]),
         c_(*a_.children()[1]),
         d_(*b_.children()[0]),
-        e_(*snapshot_.topNodes()[1]) {}
+        e_(*snapshot_.allNodes()[4]) {}
 
   Tree tree_;
   Snapshot snapshot_;
@@ -74,19 +74,17 @@ TEST_F(SnapshotTest, GivesEachSubtreeAsASliceOfThePreorder) {
     const char* what;
     const Node& node;
     const char* all;
-    const char* below;
   };
   const Case cases[] = {
-      {"a node whose first child has a child", a_, "abdc", "bdc"},
-      {"a node with one leaf child", b_, "bd", "d"},
-      {"a leaf", d_, "d", ""},
-      {"the last leaf of a tree", c_, "c", ""},
-      {"a second top node", e_, "e", ""},
+      {"a node whose first child has a child", a_, "abdc"},
+      {"a node with one leaf child", b_, "bd"},
+      {"a leaf", d_, "d"},
+      {"the last leaf of a tree", c_, "c"},
+      {"a second top node", e_, "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(labels(snapshot_.all(c.node)), c.all);
-    EXPECT_EQ(labels(snapshot_.below(c.node)), c.below);
     EXPECT_EQ(snapshot_.all(c.node).front(), &c.node);
   }
 }
@@ -99,6 +97,22 @@ TEST_F(SnapshotTest, TellsWhetherANodeLiesInASubtree) {
   EXPECT_FALSE(Snapshot::inSubtree(d_, b_));
   EXPECT_FALSE(Snapshot::inSubtree(a_, e_));
   EXPECT_FALSE(Snapshot::inSubtree(e_, a_));
+}
+
+TEST_F(SnapshotTest, CountsWithinSubtreesAndCoversNodesBySubtrees) {
+  SubtreeCounts bOrD(snapshot_, [](const Node& node) {
+    return node.label() == "b" || node.label() == "d";
+  });
+  EXPECT_EQ(bOrD.within(a_), 2);
+  EXPECT_EQ(bOrD.within(b_), 2);
+  EXPECT_EQ(bOrD.within(d_), 1);
+  EXPECT_EQ(bOrD.within(c_), 0);
+  EXPECT_EQ(bOrD.within(e_), 0);
+
+  // Nested and repeated subtrees each count; the node past the last one's end is free.
+  const Node* roots[] = {&a_, &b_, &b_};
+  EXPECT_EQ(SubtreeCounts::cover(snapshot_, roots), (std::vector<int>{1, 3, 3, 1, 0}));
+  EXPECT_EQ(SubtreeCounts::cover(snapshot_, {}), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST(SnapshotBuildTest, SharesOneNodeCounterAcrossTheTopNodes) {
@@ -126,7 +140,6 @@ TEST(SnapshotBuildTest, SharesOneNodeCounterAcrossTheTopNodes) {
 TEST(SnapshotBuildTest, AnEmptyPageHasNoNodes) {
   Tree tree;
   Snapshot snapshot = tree.snapshot({});
-  EXPECT_TRUE(snapshot.topNodes().empty());
   EXPECT_TRUE(snapshot.allNodes().empty());
 }
 
@@ -135,15 +148,15 @@ TEST(NodeSetTest, HoldsNodesByIdentity) {
   Tree tree;
   Id shared = tree.add("Websites");
   Snapshot snapshot = tree.snapshot({tree.add("", {shared, shared})});
-  const Node& first = *snapshot.topNodes()[0]->children()[0];
-  const Node& second = *snapshot.topNodes()[0]->children()[1];
+  const Node& first = *snapshot.allNodes()[0]->children()[0];
+  const Node& second = *snapshot.allNodes()[0]->children()[1];
   ASSERT_EQ(first.name(), second.name());
 
   NodeSet set(snapshot);
   set.insert(first);
   EXPECT_TRUE(set.contains(first));
   EXPECT_FALSE(set.contains(second));
-  EXPECT_FALSE(set.contains(*snapshot.topNodes()[0]));
+  EXPECT_FALSE(set.contains(*snapshot.allNodes()[0]));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 
 // Checks of the bridge's output against the wire form, for tests and fuzzers that drive
 // the command loop with input nobody wrote by hand.

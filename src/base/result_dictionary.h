@@ -1,5 +1,5 @@
-#ifndef DASHBRIDGE_APP_RESULT_DICTIONARY_H_
-#define DASHBRIDGE_APP_RESULT_DICTIONARY_H_
+#ifndef DASHBRIDGE_BASE_RESULT_DICTIONARY_H_
+#define DASHBRIDGE_BASE_RESULT_DICTIONARY_H_
 
 #include <map>
 #include <string>
@@ -16,4 +16,4 @@ using ResultDictionary = std::map<std::string, ResultValue>;
 
 }  // namespace dashbridge
 
-#endif  // DASHBRIDGE_APP_RESULT_DICTIONARY_H_
+#endif  // DASHBRIDGE_BASE_RESULT_DICTIONARY_H_

@@ -1,4 +1,4 @@
-#include "app/bridge_error.h"
+#include "base/bridge_error.h"
 
 #include <array>
 

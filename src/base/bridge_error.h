@@ -1,5 +1,5 @@
-#ifndef DASHBRIDGE_APP_BRIDGE_ERROR_H_
-#define DASHBRIDGE_APP_BRIDGE_ERROR_H_
+#ifndef DASHBRIDGE_BASE_BRIDGE_ERROR_H_
+#define DASHBRIDGE_BASE_BRIDGE_ERROR_H_
 
 #include <optional>
 #include <string_view>
@@ -40,4 +40,4 @@ std::optional<BridgeError> bridgeErrorFromText(std::string_view text);
 
 }  // namespace dashbridge
 
-#endif  // DASHBRIDGE_APP_BRIDGE_ERROR_H_
+#endif  // DASHBRIDGE_BASE_BRIDGE_ERROR_H_

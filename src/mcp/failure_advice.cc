@@ -23,7 +23,8 @@ constexpr std::array<std::string_view, 10> kBridgeAdvice = {
     "dashbridge-mcp and open again.",
     // focus
     "The screen is locked, or the default browser is not in front with the dashboard in the "
-    "selected tab of its focused window. Ask the user to unlock the screen and bring the "
+    "selected tab of its focused window. Right after open the browser may still be "
+    "starting: call again in a moment. Else ask the user to unlock the screen and bring the "
     "browser's dashboard tab to the front, then call again.",
     // signIn
     "The browser shows the provider's sign-in page. Wait for the user to sign in, then call "

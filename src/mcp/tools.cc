@@ -68,10 +68,11 @@ const std::array<Tool, 6> kTools = {{
      "next-page", false, false, kPressSchema},
     {"list_websites", "List all websites",
      "Reads the user's whole website list and then the whole collaborations list in one "
-     "call: opens the browser when open has not been called, goes to the own list (pressing "
-     "\"websites\" unless the own list is shown, which it then reads from the page shown on), "
-     "reads it page by page with next-page, then presses \"collaborations\" and reads that "
-     "list the same way. It presses no other control. Returns {\"owned\": [...], "
+     "call: opens the browser when open has not been called and waits for it, goes to the "
+     "own list (pressing \"websites\" unless the own list is shown, which it then reads "
+     "from the page shown on), reads it page by page with next-page, then presses "
+     "\"collaborations\" and reads that list the same way. It presses no other control. "
+     "Returns {\"owned\": [...], "
      "\"collaborations\": [...]}, each in page order. After opening and after each press it "
      "observes up to 10 times, 0.5 seconds apart, until the page it expects has loaded; it "
      "reads at most 100 pages of a list. When it cannot go on it stops with a tool error "

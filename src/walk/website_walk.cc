@@ -72,11 +72,12 @@ class Walk {
  private:
   // Observes until the page has settled, shows the signed-in list `view` (any page when
   // `view` is empty) and is none of `readPages`. When the wait runs out, throws what the
-  // last observation lacked. While the browser is starting, a page not yet in front
-  // (focus) is waited for too.
+  // last observation lacked. While the browser is starting, a refusal for permission or
+  // focus is waited out too.
   ListPage settle(std::string_view view, const std::vector<Domains>& readPages,
                   bool browserStarting) {
-    bool notInFront = false;
+    bool refusedLast = false;
+    BridgeError refusal = BridgeError::focus;
     WalkStop lacking = WalkStop::loading;
     for (int observation = 0; observation < kSettleObservations; ++observation) {
       if (observation > 0) pause_(kSettlePauseSeconds);
@@ -84,12 +85,16 @@ class Walk {
       try {
         page = observePage(bridge_);
       } catch (BridgeError error) {
-        // "open" does not wait for the browser: until it has started, it is not in front.
-        if (!browserStarting || error != BridgeError::focus) throw;
-        notInFront = true;
+        // "open" does not wait for the browser, which is not in front until it has
+        // started; and on Linux the first refused observation turns the permission on.
+        if (!browserStarting || (error != BridgeError::focus && error != BridgeError::permission)) {
+          throw;
+        }
+        refusal = error;
+        refusedLast = true;
         continue;
       }
-      notInFront = false;
+      refusedLast = false;
       if (page.loading) {
         lacking = WalkStop::loading;
       } else if (!view.empty() && (page.view != view || !page.signedIn)) {
@@ -101,7 +106,7 @@ class Walk {
         return page;
       }
     }
-    if (notInFront) throw BridgeError::focus;
+    if (refusedLast) throw refusal;
     throw lacking;
   }
 

@@ -57,10 +57,11 @@ using WalkOutcome = std::variant<WebsiteLists, WalkStopped>;
 
 /// Reads the user's own website list and then the collaborations list, page by page, with
 /// the bridge's "observe" and its three navigation controls. Opens the browser first when
-/// the bridge has not, and waits for the browser to come to the front. Begins with the
-/// own list as shown when the page is that list, else presses "websites"; pages with
-/// "next-page" while it is offered, then presses "collaborations" and pages again. A
-/// failure of the bridge or a stop ends the walk: no partial lists are returned.
+/// the bridge has not, and then waits for the permission and for the browser to come to
+/// the front. Begins with the own list as shown when the page is that list, else presses
+/// "websites"; pages with "next-page" while it is offered, then presses "collaborations"
+/// and pages again. A failure of the bridge or a stop ends the walk: no partial lists are
+/// returned.
 WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause);
 
 }  // namespace dashbridge

@@ -263,29 +263,38 @@ TEST_F(WebsiteWalkTest, StopsOnTheBridgesRefusalMidWalk) {
   }
 }
 
-TEST_F(WebsiteWalkTest, WaitsOnlyForTheBrowserItOpensItself) {
+TEST_F(WebsiteWalkTest, WaitsForPermissionAndFocusOnlyAfterItsOwnOpen) {
   struct Case {
     const char* what;
+    bool trustedAtFirst;
+    bool inFrontAtFirst;
     bool openedBefore;
-    int inFrontAfterPause;  // 0: never
+    int readyAfterPause;  // 0: never
     const char* expected;
     size_t pauses;
   };
   const Case cases[] = {
-      {"the browser comes to the front", false, 2, kSampleLists, 2},
-      {"the browser never comes to the front", false, 0, "stopped: focus in owned after 0",
-       kSettleObservations - 1},
-      {"the bridge had opened it before", true, 2, "stopped: focus in owned after 0", 0},
+      {"the browser comes to the front", true, false, false, 2, kSampleLists, 2},
+      {"the permission is granted", false, true, false, 1, kSampleLists, 1},
+      {"the browser never comes to the front", true, false, false, 0,
+       "stopped: focus in owned after 0", kSettleObservations - 1},
+      {"the permission is never granted", false, true, false, 0,
+       "stopped: permission in owned after 0", kSettleObservations - 1},
+      {"the bridge had opened the browser before", true, false, true, 2,
+       "stopped: focus in owned after 0", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     load(loadBuiltInSample());
     pauses.clear();
     std::optional<RunningApplication> browser = desktop->frontmost;
-    desktop->frontmost = RunningApplication{"org.example.editor", 777};
+    if (!c.inFrontAtFirst) desktop->frontmost = RunningApplication{"org.example.editor", 777};
+    desktop->trusted = c.trustedAtFirst;
     if (c.openedBefore) bridge->open();
     onPause = [this, c, browser](int pause) {
-      if (pause == c.inFrontAfterPause) desktop->frontmost = browser;
+      if (pause != c.readyAfterPause) return;
+      desktop->frontmost = browser;
+      desktop->trusted = true;
     };
     EXPECT_EQ(describe(walk()), c.expected);
     EXPECT_EQ(pauses.size(), c.pauses);

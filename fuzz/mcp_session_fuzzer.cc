@@ -4,14 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "fuzz_check.h"
 #include "mcp/mcp_server.h"
-#include "platform/simulated/world_file.h"
+#include "sample_desktop.h"
 
 using namespace dashbridge;
 using Json = nlohmann::json;
@@ -42,13 +42,7 @@ void checkResponse(const Json& response, const std::string& reply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Loading the world once and copying it keeps an input fast; a press changes the copy.
-  static const std::unique_ptr<SimulatedDesktop> sample = [] {
-    std::unique_ptr<SimulatedDesktop> loaded = loadBuiltInSample();
-    loaded->recordCalls = false;
-    return loaded;
-  }();
-  SimulatedDesktop desktop = *sample;
+  SimulatedDesktop desktop = sampleDesktop();
   Platform platform = desktop.platform();
   BrowserBridge bridge(platform);
   McpSession session(bridge, [](double) {});

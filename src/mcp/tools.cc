@@ -86,9 +86,11 @@ const std::array<Tool, 6> kTools = {{
 }};
 
 Json toolDescription(const Tool& tool, const ProtocolRevision& revision) {
+  std::string text(tool.description);
+  if (tool.outputSchema == kPressSchema) text += kPressNote;
   Json description = {
       {"name", tool.name},
-      {"description", tool.description},
+      {"description", text},
       {"inputSchema", {{"type", "object"}, {"properties", Json::object()},
                        {"additionalProperties", false}}},
   };

@@ -28,28 +28,32 @@ class RuleWalk {
     for (ElementId child : children(id)) searchWindow(child);
   }
 
-  // One snapshot node and the nodes below it, in pre-order.
-  void copyNode(ElementId id) {
+  // One snapshot node and the nodes below it, in pre-order: its structure, and its label
+  // when the privacy rule lets it be read. Returns whether the subtree holds an entry field.
+  bool copyNode(ElementId id) {
     preorder.push_back(id);
-    read(id, "AXRole");
+    readStructure(id);
     std::string_view role = text(id, "AXRole");
-    read(id, "AXEnabled");
-    if (role == "AXRadioButton") {
-      readSelection(id);
-    } else {
-      read(id, "AXSelected");
+    if (isEntryField(role)) {
+      read(id, "AXServesAsTitleForUIElements");
+      return true;
     }
-    if (role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField" ||
-        role == "AXWebArea") {
-      return;
-    }
-    read(id, "AXTitle");
-    read(id, "AXDescription");
-    if (role == "AXStaticText") read(id, "AXValue");
+    if (role == "AXWebArea") return false;
     read(id, "AXChildren");
     std::vector<ElementId> kept = children(id);
     if (role == "AXTable") kept = tableRows(kept);
-    for (ElementId child : kept) copyNode(child);
+    bool holdsField = false;
+    for (ElementId child : kept) holdsField |= copyNode(child);
+    // The generated pages' one field, the list filter, sits in groups, which are named by
+    // the author only and so are read; no field labels anything.
+    bool namedFromContent = role == "AXButton" || role == "AXLink" || role == "AXCell" ||
+                            role == "AXHeading" || role == "AXRow";
+    if (!(holdsField && namedFromContent)) readLabel(id, role);
+    return holdsField;
+  }
+
+  bool isEntryField(std::string_view role) const {
+    return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
   }
 
   // A link: one read when the browser gives a URL value, a second one for its text.
@@ -84,18 +88,36 @@ class RuleWalk {
     if (on == nullptr || !*on) read(id, "AXValue");
   }
 
-  // The table rule: the role of every child; when there are columns or groups, the
-  // cells of every row and the members of every column or group to compare with them.
+  // Role, enabled and selected of every element read as a node or a table's child.
+  void readStructure(ElementId id) {
+    read(id, "AXRole");
+    read(id, "AXEnabled");
+    if (text(id, "AXRole") == "AXRadioButton") {
+      readSelection(id);
+    } else {
+      read(id, "AXSelected");
+    }
+  }
+
+  // Title and description; the value of a static text whose title is empty.
+  void readLabel(ElementId id, std::string_view role) {
+    read(id, "AXTitle");
+    read(id, "AXDescription");
+    if (role == "AXStaticText" && text(id, "AXTitle").empty()) read(id, "AXValue");
+  }
+
+  // The table rule: the structure of every child, read as that of the next level; the
+  // columns' and groups' children are compared with the rows' cells (not reads).
   std::vector<ElementId> tableRows(const std::vector<ElementId>& tableChildren) {
     std::vector<ElementId> rows;
-    std::vector<ElementId> others;
     for (ElementId child : tableChildren) {
-      read(child, "AXRole");
-      (text(child, "AXRole") == "AXRow" ? rows : others).push_back(child);
+      if (text(child, "AXRole") == "AXRow") {
+        rows.push_back(child);
+      } else {
+        readStructure(child);
+        read(child, "AXChildren");
+      }
     }
-    if (others.empty()) return rows;
-    for (ElementId row : rows) read(row, "AXChildren");
-    for (ElementId other : others) read(other, "AXChildren");
     return rows;
   }
 
@@ -131,7 +153,10 @@ ReadCounts impliedReads(const DashboardPage& page) {
 
   // One subrole per node: the navigation landmarks, then the main landmarks and page
   // headers of the report, all from the same command's memo.
-  for (ElementId id : walk.preorder) walk.read(id, "AXSubrole");
+  // Nothing more is read of an entry field.
+  for (ElementId id : walk.preorder) {
+    if (!walk.isEntryField(walk.text(id, "AXRole"))) walk.read(id, "AXSubrole");
+  }
 
   // Busy states: the web area, then every node up to the first loading sign. The
   // generated pages hold no progress indicator, busy node or loading group.
@@ -139,6 +164,7 @@ ReadCounts impliedReads(const DashboardPage& page) {
   if (!walk.busy(page.webArea)) {
     for (ElementId id : walk.preorder) {
       if (walk.text(id, "AXRole") == "AXProgressIndicator") break;
+      if (walk.isEntryField(walk.text(id, "AXRole"))) continue;
       walk.read(id, "AXElementBusy");
       if (walk.busy(id)) break;
     }

@@ -65,10 +65,10 @@ struct Subject {
 
 // One observe; exits the program when the page is not reported in full, since timing a
 // refusal would measure the wrong thing.
-void observeOnce(Subject& s) {
+void observeOnce(Subject& s, BrowserBridge& bridge) {
   ResultDictionary report;
   try {
-    report = s.bridge.observe("observe");
+    report = bridge.observe("observe");
   } catch (BridgeError error) {
     std::fprintf(stderr, "%s: observe failed with %s\n", s.name().c_str(),
                  std::string(reasonText(error)).c_str());
@@ -83,13 +83,22 @@ void observeOnce(Subject& s) {
   }
 }
 
-// One observe with the call log on, outside any timing.
+void observeOnce(Subject& s) { observeOnce(s, s.bridge); }
+
+// One observe with the call log on, outside any timing, through a bridge of its own that
+// notes the size of every read call.
 void countCalls(Subject& s) {
   SimulatedDesktop& desktop = *s.page.desktop;
+  CallSizeRecorder recorder(desktop);
+  Platform platform{recorder, desktop, desktop, desktop};
+  BrowserBridge bridge(platform);
+  bridge.open();
   desktop.recordCalls = true;
   desktop.clearCalls();
-  observeOnce(s);
+  recorder.calls.clear();
+  observeOnce(s, bridge);
   s.reads = loggedReads(desktop);
+  s.reads.calls = std::move(recorder.calls);
   s.counted = countedReads(desktop);
   s.implied = impliedReads(s.page);
   for (const SimulatedDesktop::Call& call : desktop.calls()) {
@@ -205,15 +214,29 @@ void observeBenchmark(benchmark::State& state, Subject* s) {
       s->page.nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The same attribute reads as one observe, in the same order, straight against the
-// desktop.
+// The same attribute reads as one observe, in the same order and the same calls (single
+// and bulk), straight against the desktop.
 void floorBenchmark(benchmark::State& state, Subject* s) {
   AccessibilityServices& services = *s->page.desktop;
   const ReadSequence& reads = s->reads;
+  std::vector<AttributeRequest> requests;
+  for (size_t i = 0; i < reads.elements.size(); ++i) {
+    requests.push_back({&reads.elements[i], reads.attributes[i]});
+  }
   for (auto _ : state) {
-    for (size_t i = 0; i < reads.elements.size(); ++i) {
-      AttributeRead read = services.copyAttributeValue(reads.elements[i], reads.attributes[i]);
-      benchmark::DoNotOptimize(read);
+    size_t next = 0;
+    for (size_t size : reads.calls) {
+      if (size == 0) {
+        AttributeRead read =
+            services.copyAttributeValue(reads.elements[next], reads.attributes[next]);
+        benchmark::DoNotOptimize(read);
+        ++next;
+      } else {
+        std::vector<AttributeRead> bulk =
+            services.copyAttributeValues(std::span(requests).subspan(next, size));
+        benchmark::DoNotOptimize(bulk);
+        next += size;
+      }
     }
   }
   state.counters["nodes"] = s->page.nodes;

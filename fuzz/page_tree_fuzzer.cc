@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -32,13 +33,20 @@ using ElementId = SimulatedDesktop::ElementId;
 constexpr int kMaxElements = 300;
 constexpr int kMaxChildren = 12;
 
-// The window search visits at most 1499 elements, to depth 29; the snapshot builds at
-// most 6000 nodes, to depth 40, and a table at depth 40 still reads its rows' roles and
-// children at depth 41.
+// The window search visits at most 1499 elements, to depth 29; the snapshot reads at
+// most 6000 elements, to depth 40.
 constexpr int kWindowVisits = 1499;
 constexpr int kWindowDepth = 29;
 constexpr int kSnapshotNodes = 6000;
-constexpr int kSnapshotReadDepth = 41;
+constexpr int kSnapshotReadDepth = 40;
+
+// Hostile elements: one claiming this many children (the decoded ones over and over),
+// and a table with a row of this many cells and a column holding them all. Either must
+// be refused at the cost of a page, not of its claims.
+constexpr int kHostileChildren = 100000;
+constexpr int kHostileRowCells = 16000;
+// What one command may take at most, far more than any page within the bounds needs.
+constexpr auto kMaxCommandTime = std::chrono::seconds(2);
 
 // Every role the bridge matches (groups twice, as pages are mostly groups), one it does
 // not know, and no role at all.
@@ -169,6 +177,7 @@ class TreeDecoder {
     int width = in_.ConsumeIntegralInRange<int>(0, kMaxChildren);
     std::vector<ElementId> children;
     for (int i = 0; i < width && budget_ > 0; ++i) children.push_back(element());
+    if (flags & 1 << 15) children = hostileChildren(id, std::move(children));
     if (!children.empty() || (flags & 1 << 14)) desktop_.setChildren(id, children);
     return id;
   }
@@ -178,10 +187,43 @@ class TreeDecoder {
     return kLabels[in_.ConsumeIntegralInRange<size_t>(0, std::size(kLabels) - 1)];
   }
 
+  // For a table, a wide row with a column of its cells before `children`, once per
+  // input (its cells are elements of their own); for anything else `children` claimed
+  // over and over.
+  std::vector<ElementId> hostileChildren(ElementId id, std::vector<ElementId> children) {
+    auto role = desktop_.element(id).attributes.find("AXRole");
+    const std::string* roleText = role == desktop_.element(id).attributes.end()
+                                      ? nullptr
+                                      : std::get_if<std::string>(&role->second.value);
+    bool table = roleText != nullptr && *roleText == "AXTable";
+    if (table && !wideRowMade_) {
+      wideRowMade_ = true;
+      std::vector<ElementId> cells;
+      for (int i = 0; i < kHostileRowCells; ++i) {
+        cells.push_back(desktop_.addElement());
+        desktop_.set(cells.back(), "AXRole", std::string("AXCell"));
+      }
+      ElementId row = desktop_.addElement();
+      desktop_.set(row, "AXRole", std::string("AXRow"));
+      desktop_.setChildren(row, cells);
+      ElementId column = desktop_.addElement();
+      desktop_.set(column, "AXRole", std::string("AXColumn"));
+      desktop_.setChildren(column, std::move(cells));
+      children.insert(children.begin(), {row, column});
+      return children;
+    }
+    if (children.empty()) children.push_back(id);
+    std::vector<ElementId> claimed;
+    claimed.reserve(kHostileChildren);
+    for (int i = 0; i < kHostileChildren; ++i) claimed.push_back(children[i % children.size()]);
+    return claimed;
+  }
+
   FuzzedDataProvider& in_;
   SimulatedDesktop& desktop_;
   int& budget_;
   std::vector<ElementId> made_;
+  bool wideRowMade_ = false;
 };
 
 // The least depth at which each element can be reached from `tops` (at depth 0) along
@@ -349,7 +391,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int> presses;  // per command
   runCommands(commandStream, replyStream, [&](std::string_view action) {
     size_t firstCall = desktop.calls().size();
+    auto start = std::chrono::steady_clock::now();
     auto afterCommand = [&] {
+      auto took = std::chrono::steady_clock::now() - start;
+      FUZZ_CHECK(took < kMaxCommandTime,
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
+                     " ms for " + std::string(action));
       checkBounds(desktop, firstCall, windowDepth, pageDepth);
       presses.push_back(static_cast<int>(std::count_if(
           desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall), desktop.calls().end(),

@@ -142,6 +142,7 @@ class Encoder:
         flags |= (element.get("busy") is True) << 9
         flags |= ("page" in element.get("press", {})) << 12
         flags |= ("children" in element and not children) << 14
+        flags |= (element.get("hostile") is True) << 15
         c.in_range(0, 0xFFFF, flags)
         for present, text in ((title, title), (description, description), (text_value, text_value)):
             if present is not None:
@@ -202,6 +203,13 @@ def main():
                 data = seed(world, page, actions)
                 target = OUT / f"{world_file.parent.name}-{name}-{actions[0]}"
                 target.write_bytes(data)
+    # Hostile pages: the sample's own list with a group claiming 100,000 children, or a
+    # table with a row of 16,000 cells and a column of them, among its top elements.
+    sample = json.loads((EXAMPLES / "sample" / "world.json").read_text())
+    for role, name in (("AXGroup", "wide-list"), ("AXTable", "wide-table-row")):
+        page = dict(sample["pages"]["own-list"])
+        page["children"] = [{"role": role, "hostile": True}] + page.get("children", [])[:5]
+        (OUT / f"hostile-{name}").write_bytes(seed(sample, page, ["observe", "observe"]))
 
 
 if __name__ == "__main__":

@@ -3,18 +3,25 @@
 
 DASHBRIDGE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages of the build and the tests (CMakeLists.txt needs all of them).
+# Debian packages of a build without the tests: the compiler and the run-time libraries.
 DASHBRIDGE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libicu-dev liburiparser-dev
+  libglib2.0-dev
+)
+
+# What the tests add (BUILD_TESTING=ON): GoogleTest, Google Benchmark, the manual-page
+# converter and checker, the client's Python, and the Debian package tools.
+DASHBRIDGE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libatspi2.0-dev libglib2.0-dev
+  pandoc man-db groff-base python3 dpkg-dev file
 )
 
 # What the end-to-end session of the Linux bridge runs on: a virtual display, D-Bus and the
-# accessibility bus, Chromium, the certificate tool and the test driver's Python bindings.
+# accessibility bus, Chromium, the certificate tool, the test driver's Python bindings and
+# strace, which captures the bytes entering and leaving the bridge in the privacy check.
 DASHBRIDGE_E2E_PACKAGES=(
-  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium openssl
+  xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium openssl strace
   python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
 )
 

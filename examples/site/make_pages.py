@@ -156,6 +156,29 @@ DASHBOARD["index"] = page("Dashboard", frame("/", header() + "<h1>Welcome back</
     "<div role=\"group\" aria-label=\"Sample pages\">\n<h2>Sample pages</h2>\n" +
     "".join(f"<a href=\"{href}\">{label}</a>\n" for label, href in SAMPLES) + "</div>\n"))
 
+# A signed-in list page with a field of every kind the browser computes other texts from,
+# for the end-to-end privacy check: what is typed into them must never reach the bridge.
+# The embedded form sits below the fold, out of view.
+PRIVATE_FIELDS = (
+    "<div role=\"group\" aria-label=\"Account notes\">\n"
+    "<input id=\"labelling\" aria-label=\"Labelling field\">\n"
+    "<button type=\"button\" aria-labelledby=\"labelling\">Rename</button>\n"
+    "<input id=\"describing\" aria-label=\"Describing field\">\n"
+    "<h3 aria-describedby=\"describing\">Notes</h3>\n"
+    "<table aria-label=\"Contacts\">\n<tr><td><input aria-label=\"Cell field\"></td></tr>\n"
+    "</table>\n"
+    "<a href=\"/websites/list\"><input aria-label=\"Link field\"></a>\n"
+    "<input type=\"password\" aria-label=\"Password field\">\n"
+    "<textarea aria-label=\"Text area field\"></textarea>\n"
+    "<div contenteditable=\"true\" aria-label=\"Editable field\"></div>\n"
+    "<div style=\"margin-top: 4000px\">"
+    "<iframe src=\"/websites/private-frame\" title=\"Embedded form\"></iframe></div>\n"
+    "</div>\n")
+DASHBOARD["websites/list@sample=private-fields"] = list_page(
+    LIST, True, toolbar() + cards(OWN_FIRST), above_section=PRIVATE_FIELDS)
+DASHBOARD["websites/private-frame"] = page(
+    "Embedded form", "<main>\n<input aria-label=\"Embedded field\">\n</main>\n")
+
 LOGIN = {
     # The provider's sign-in page. Signing in needs no account: the button goes on to the
     # dashboard, which starts the session.

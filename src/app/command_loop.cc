@@ -24,8 +24,10 @@ std::optional<std::string> replyTo(const CommandLine& line, const Dispatch& disp
 
 }  // namespace
 
-void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch) {
+void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch,
+                 const BeforeCommand& beforeCommand) {
   while (std::optional<CommandLine> line = readCommandLine(in)) {
+    if (beforeCommand) beforeCommand();
     std::optional<std::string> reply;
     try {
       reply = replyTo(*line, dispatch);
@@ -39,11 +41,15 @@ void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch) 
   }
 }
 
-void runBridge(std::istream& in, std::ostream& out, Platform& platform) {
+void runBridge(std::istream& in, std::ostream& out, Platform& platform,
+               const BeforeCommand& beforeCommand) {
   BrowserBridge bridge(platform);
-  runCommands(in, out, [&bridge](std::string_view action) {
-    return action == "open" ? bridge.open() : bridge.observe(action);
-  });
+  runCommands(
+      in, out,
+      [&bridge](std::string_view action) {
+        return action == "open" ? bridge.open() : bridge.observe(action);
+      },
+      beforeCommand);
 }
 
 }  // namespace dashbridge

@@ -13,13 +13,19 @@ namespace dashbridge {
 /// Carries out one valid action and returns its result, or throws.
 using Dispatch = std::function<ResultDictionary(std::string_view action)>;
 
+/// Called after each command line is read and before it is answered (the simulator's
+/// scripted worlds change there).
+using BeforeCommand = std::function<void()>;
+
 /// Answers every command line of `in` with one reply line on `out`, flushed before the
 /// next line is read, until the end of input. A BridgeError becomes its reason, any other
 /// failure "layout"; nothing thrown leaves the loop.
-void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch);
+void runCommands(std::istream& in, std::ostream& out, const Dispatch& dispatch,
+                 const BeforeCommand& beforeCommand = {});
 
 /// The bridge process: builds the one BrowserBridge on `platform`, then serves `in`.
-void runBridge(std::istream& in, std::ostream& out, Platform& platform);
+void runBridge(std::istream& in, std::ostream& out, Platform& platform,
+               const BeforeCommand& beforeCommand = {});
 
 }  // namespace dashbridge
 

@@ -3,6 +3,7 @@
 // only its own start-up may write to standard error.
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -13,13 +14,31 @@
 namespace {
 
 constexpr int kStartUpFailure = 2;
+constexpr const char* kUsage = "usage: dashbridge-sim [WORLD.json]\n";
+constexpr const char* kHelp =
+    "Serves the dashbridge command channel on standard input and output from a simulated\n"
+    "desktop: the world file WORLD.json, or without it the built-in sample dashboard.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "The world-file format: dashbridge-world(5); the commands and replies: dashbridge(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2) {
-    std::fputs("usage: dashbridge-sim [WORLD.json]\n", stderr);
+    std::fputs(kUsage, stderr);
     return kStartUpFailure;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("dashbridge-sim " DASHBRIDGE_VERSION "\n", stdout);
+    return 0;
   }
   std::unique_ptr<dashbridge::SimulatedDesktop> desktop;
   try {
@@ -34,6 +53,6 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   dashbridge::Platform platform = desktop->platform();
-  dashbridge::runBridge(std::cin, std::cout, platform);
+  dashbridge::runBridge(std::cin, std::cout, platform, desktop->beforeCommand);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/bridge_error.h"
@@ -26,40 +28,78 @@ bool screenLocked(Session& session) {
   return locked != nullptr && *locked;
 }
 
-// One search of the focused window for its web areas and selected tabs: depth-first,
-// pre-order, both lists in visit order. Web areas and text-entry elements are never
-// entered, so the page's own content neither counts towards the bounds nor yields tabs.
+bool isTabLike(std::string_view role) { return role == "AXRadioButton" || role == "AXTab"; }
+
+bool isTextEntry(std::string_view role) {
+  return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
+}
+
+// One search of the focused window for its web areas and selected tabs, level by level,
+// each level's reads in bulk. Web areas and text-entry elements are never entered, so the
+// page's own content neither counts towards the bounds nor yields tabs. Only the number
+// of each is asked of the lists, so their order is not that of a depth-first walk.
 class WindowSearch {
  public:
   explicit WindowSearch(AccessibilityServices& services) : services_(services) {}
 
-  // Throws limit on the visit past the bound or at a depth past the bound.
-  void find(const Element& element, int depth) {
-    if (++visits_ > kMaxVisits || depth > kMaxDepth) throw BridgeError::limit;
-    std::string role = text(services_, element, "AXRole");
-    if (role == "AXWebArea") {
-      webAreas.push_back(element);
-      return;
+  // Throws limit, before any read of it, for a level past the visit or depth bound.
+  void find(const Element& window) {
+    std::vector<Element> level{window};
+    int visits = 0;
+    for (int depth = 0; !level.empty(); ++depth) {
+      visits += static_cast<int>(level.size());
+      if (visits > kMaxVisits || depth > kMaxDepth) throw BridgeError::limit;
+      level = searchLevel(level);
     }
-    if ((role == "AXRadioButton" || role == "AXTab") && selected(element)) {
-      selectedTabs.push_back(element);
-    }
-    if (role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField") return;
-    for (const Element& child : children(services_, element)) find(child, depth + 1);
   }
 
   std::vector<Element> webAreas;
   std::vector<Element> selectedTabs;
 
  private:
-  // "AXValue" is read only when "AXSelected" is not the boolean true.
-  bool selected(const Element& tab) {
-    return boolean(services_, tab, "AXSelected").value_or(false) ||
-           readsOne(services_, tab, "AXValue");
+  // Reads the level's roles, then the children of those searched into and the selection
+  // of the tab-like ones; returns the next level.
+  std::vector<Element> searchLevel(const std::vector<Element>& level) {
+    std::vector<AttributeRequest> requests;
+    for (const Element& element : level) requests.push_back({&element, "AXRole"});
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
+    std::vector<std::string> roles;
+    for (AttributeRead& read : reads) roles.push_back(text(read));
+
+    requests.clear();
+    for (size_t i = 0; i < level.size(); ++i) {
+      if (roles[i] == "AXWebArea") {
+        webAreas.push_back(level[i]);
+      } else if (isTabLike(roles[i])) {
+        requests.push_back({&level[i], "AXSelected"});
+      }
+      if (roles[i] != "AXWebArea" && !isTextEntry(roles[i])) {
+        requests.push_back({&level[i], "AXChildren"});
+      }
+    }
+    reads = services_.copyAttributeValues(requests);
+
+    std::vector<Element> next;
+    std::vector<AttributeRequest> values;  // "AXValue" where "AXSelected" is not true
+    for (size_t i = 0; i < reads.size(); ++i) {
+      if (requests[i].attribute == "AXChildren") {
+        for (Element& child : children(reads[i])) next.push_back(std::move(child));
+      } else if (boolean(reads[i]).value_or(false)) {
+        selectedTabs.push_back(*requests[i].element);
+      } else {
+        values.push_back({requests[i].element, "AXValue"});
+      }
+    }
+    if (!values.empty()) {
+      reads = services_.copyAttributeValues(values);
+      for (size_t i = 0; i < reads.size(); ++i) {
+        if (readsOne(reads[i])) selectedTabs.push_back(*values[i].element);
+      }
+    }
+    return next;
   }
 
   AccessibilityServices& services_;
-  int visits_ = 0;
 };
 
 }  // namespace
@@ -94,7 +134,7 @@ PageArea BrowserBridge::area() {
   if (window_ && !services.equal(window_, focusedWindow)) throw BridgeError::focus;
 
   WindowSearch search(services);
-  search.find(focusedWindow, 0);
+  search.find(focusedWindow);
   if (search.webAreas.size() != 1) throw BridgeError::focus;
   const Element& webArea = search.webAreas.front();
   std::optional<Url> pageURL = url(services, webArea);

@@ -17,33 +17,37 @@ constexpr std::array<std::string_view, 10> kBridgeAdvice = {
     "No default web browser could be found, or it refused to open the dashboard. Ask the "
     "user to install or choose a default web browser, then call open again.",
     // browserChanged
-    "The browser is no longer the one the bridge launched and first found the dashboard in "
-    "(another default browser, process, window or tab), or the page changed just before a "
-    "press. The user must return to the launched browser's dashboard tab, or restart "
-    "dashbridge-mcp and open again.",
+    "After a press: the page changed between its reading and the press, which was not "
+    "made; observe again and decide anew. Otherwise another browser became the default, or "
+    "the browser was quit and started again, and the bridge never binds to another browser "
+    "process: the user must return to the browser the bridge launched, or restart "
+    "dashbridge-mcp and call open again.",
     // focus
     "The screen is locked, or the default browser is not in front with the dashboard in the "
     "selected tab of its focused window. Right after open the browser may still be "
     "starting: call again in a moment. Else ask the user to unlock the screen and bring the "
-    "browser's dashboard tab to the front, then call again.",
+    "browser's dashboard tab to the front, then call again; the bridge keeps the window and "
+    "tab it found first.",
     // signIn
     "The browser shows the provider's sign-in page. Wait for the user to sign in, then call "
     "again.",
     // closed
-    "The dashboard is closed to the bridge. Restart dashbridge-mcp and open the dashboard "
-    "again.",
+    "Part of the bridge's vocabulary; no command of this version gives it. Give up with this "
+    "server.",
     // layout
-    "The page does not have the structure the bridge understands, perhaps because it is "
-    "still changing; the bridge reports nothing of it. Call observe again in a moment; if "
-    "the refusal stays, ask the user to bring the dashboard back to its website list.",
+    "The page does not have the structure the bridge understands, and the bridge reports "
+    "nothing of it; a page between two states can read so for a moment. Call again in a "
+    "moment, a few times; if the refusal stays, tell the user the bridge cannot read this "
+    "page (dashbridge-record saves it as a world file for a report).",
     // ambiguous
-    "The page offers more than one candidate for a navigation control, and the bridge does "
-    "not choose. Ask the user to close whatever shows a second site navigation, list tabs or "
-    "pagination, then call again.",
+    "The page offers more than one candidate for a navigation control (a second site "
+    "navigation, list tabs, pagination or next control), and the bridge does not choose. Do "
+    "not retry: tell the user the bridge cannot work on this page; dashbridge-record saves "
+    "the page as a world file for a report.",
     // limit
     "The browser window or the page holds more elements, or nests them deeper, than the "
-    "bridge reads. Ask the user to close other content in the window or to show fewer "
-    "websites a page, then call again.",
+    "bridge reads. Ask the user to close other tabs or windows of the browser, then call "
+    "again.",
     // action
     "The action cannot be taken now: it is not among the actions observe reports for the "
     "page shown, open has not succeeded yet or was already called, a control's link leads "

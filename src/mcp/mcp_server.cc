@@ -26,7 +26,7 @@ struct ProtocolError {
 };
 
 constexpr std::string_view kServerName = "dashbridge-mcp";
-constexpr std::string_view kServerVersion = "1.0.0";
+constexpr std::string_view kServerVersion = DASHBRIDGE_VERSION;
 constexpr std::string_view kInstructions =
     "dashbridge reads the user's hosting dashboard in the user's own web browser, through "
     "the desktop's accessibility interface, and presses nothing but the dashboard's "
@@ -50,8 +50,8 @@ bool isBlank(std::string_view line) {
 
 }  // namespace
 
-McpSession::McpSession(BrowserBridge& bridge, Pause pause)
-    : bridge_(bridge), pause_(std::move(pause)) {}
+McpSession::McpSession(BrowserBridge& bridge, Pause pause, BeforeCommand beforeCommand)
+    : bridge_(bridge), pause_(std::move(pause)), beforeCommand_(std::move(beforeCommand)) {}
 
 std::optional<std::string> McpSession::answer(std::string_view line) {
   if (isBlank(line)) return std::nullopt;
@@ -98,7 +98,8 @@ std::optional<Json> McpSession::answerMessage(const Json& message) {
   }
   Json id = isRequest ? *idAt : Json();
   auto refuse = [&](std::string_view why) {
-    return isRequest ? errorReply(id, kInvalidRequest, why) : unreadableRequest(kInvalidRequest, why);
+    return isRequest ? errorReply(id, kInvalidRequest, why)
+                     : unreadableRequest(kInvalidRequest, why);
   };
   auto version = message.find("jsonrpc");
   if (version == message.end() || *version != "2.0") {
@@ -179,7 +180,7 @@ Json McpSession::serveToolCall(const Json& params) {
     if (revision_->argumentErrorsAsToolErrors) return argumentsRefused(*tool);
     throw ProtocolError{kInvalidParams, "Invalid params: " + toolName + " takes no arguments"};
   }
-  return callTool(*tool, bridge_, pause_, *revision_);
+  return callTool(*tool, bridge_, pause_, *revision_, beforeCommand_);
 }
 
 Json McpSession::unreadableRequest(int code, std::string_view message) const {
@@ -189,9 +190,11 @@ Json McpSession::unreadableRequest(int code, std::string_view message) const {
   return reply;
 }
 
-void runMcpServer(std::istream& in, std::ostream& out, Platform& platform) {
+void runMcpServer(std::istream& in, std::ostream& out, Platform& platform,
+                  const BeforeCommand& beforeCommand) {
   BrowserBridge bridge(platform);
-  McpSession session(bridge, [&platform](double seconds) { platform.runLoop.runFor(seconds); });
+  McpSession session(
+      bridge, [&platform](double seconds) { platform.runLoop.runFor(seconds); }, beforeCommand);
   std::string line;
   while (std::getline(in, line)) {
     std::optional<std::string> reply;

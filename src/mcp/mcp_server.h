@@ -19,7 +19,9 @@ namespace dashbridge {
 /// answered; none of them changes anything.
 class McpSession {
  public:
-  McpSession(BrowserBridge& bridge, Pause pause);
+  /// `beforeCommand` is called before each command a tool gives the bridge (the
+  /// simulator's scripted worlds change there).
+  McpSession(BrowserBridge& bridge, Pause pause, BeforeCommand beforeCommand = {});
 
   /// The reply line (without its line feed) to one line of the client, or none when
   /// nothing is to be answered: a notification, a response, a batch of those, a blank line.
@@ -37,12 +39,14 @@ class McpSession {
 
   BrowserBridge& bridge_;
   Pause pause_;
+  BeforeCommand beforeCommand_;
   const ProtocolRevision* revision_ = nullptr;
 };
 
 /// dashbridge-mcp: one BrowserBridge over `platform`, served as an MCP server, one message
 /// a line, on `in` and `out` until the end of input. Pauses run the platform's run loop.
-void runMcpServer(std::istream& in, std::ostream& out, Platform& platform);
+void runMcpServer(std::istream& in, std::ostream& out, Platform& platform,
+                  const BeforeCommand& beforeCommand = {});
 
 }  // namespace dashbridge
 

@@ -165,10 +165,13 @@ nlohmann::json toolList(const ProtocolRevision& revision) {
 }
 
 nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const Pause& pause,
-                        const ProtocolRevision& revision) {
+                        const ProtocolRevision& revision, const BeforeCommand& beforeCommand) {
   // As in the command loop: a failure that is no BridgeError is reported as layout.
   try {
-    if (tool.action.empty()) return walkResult(walkWebsites(bridge, pause), revision);
+    if (tool.action.empty()) {
+      return walkResult(walkWebsites(bridge, pause, beforeCommand), revision);
+    }
+    if (beforeCommand) beforeCommand();
     ResultDictionary result = tool.action == "open" ? bridge.open() : bridge.observe(tool.action);
     return toolResult(toJson(result), revision);
   } catch (BridgeError error) {

@@ -31,8 +31,9 @@ nlohmann::json toolList(const ProtocolRevision& revision);
 
 /// Carries out `tool` on `bridge` and gives the tools/call result: the bridge's reply as
 /// structured content and as JSON text, or a tool error with the reason and advice.
+/// `beforeCommand` is called before each command the tool gives the bridge.
 nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const Pause& pause,
-                        const ProtocolRevision& revision);
+                        const ProtocolRevision& revision, const BeforeCommand& beforeCommand);
 
 /// The tool error for a call of `tool` with arguments, which no tool takes.
 nlohmann::json argumentsRefused(const Tool& tool);

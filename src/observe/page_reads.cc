@@ -1,5 +1,7 @@
 #include "observe/page_reads.h"
 
+#include <utility>
+
 #include "platform/readers.h"
 
 namespace dashbridge {
@@ -16,7 +18,9 @@ std::string_view PageReads::readSubrole(const Node& node) {
 const std::optional<Url>& PageReads::link(const Node& node) {
   auto found = links_.find(node.preorderIndex());
   if (found == links_.end()) {
-    found = links_.emplace(node.preorderIndex(), url(*services_, node.element())).first;
+    std::optional<Url> link;
+    if (!node.isEntryFieldOrWebArea()) link = url(*services_, node.element());
+    found = links_.emplace(node.preorderIndex(), std::move(link)).first;
   }
   return found->second;
 }

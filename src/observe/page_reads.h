@@ -20,12 +20,15 @@ class PageReads {
  public:
   PageReads(AccessibilityServices& services, const Snapshot& snapshot);
 
-  /// The trimmed "AXSubrole" of the node's element; "" when unreadable.
+  /// The trimmed "AXSubrole" of the node's element; "" when unreadable, and without a
+  /// read for an entry field or web area, of which nothing more is read.
   std::string_view subrole(const Node& node) {
     const std::optional<std::string>& kept = subroles_[node.preorderIndex()];
-    return kept ? *kept : readSubrole(node);
+    if (kept) return *kept;
+    return node.isEntryFieldOrWebArea() ? std::string_view() : readSubrole(node);
   }
-  /// The node's "AXURL" as a URL, or none.
+  /// The node's "AXURL" as a URL, or none; none without a read for an entry field or web
+  /// area.
   const std::optional<Url>& link(const Node& node);
 
  private:

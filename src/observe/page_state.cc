@@ -29,7 +29,8 @@ bool busy(AccessibilityServices& services, const Element& element) {
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {
   if (node.role() == "AXProgressIndicator") return true;
-  if (busy(services, node.element())) return true;
+  // Nothing beyond role, enabled and selected is read of an entry field or web area.
+  if (!node.isEntryFieldOrWebArea() && busy(services, node.element())) return true;
   if (node.role() != "AXGroup") return false;
   std::string_view name = node.normalizedName();
   return name == "loading" || name == "loading..." || name == "loading\u2026";

@@ -1,15 +1,24 @@
 #ifndef DASHBRIDGE_PLATFORM_PLATFORM_H_
 #define DASHBRIDGE_PLATFORM_PLATFORM_H_
 
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/element.h"
 #include "platform/url.h"
 
 namespace dashbridge {
+
+/// One attribute of one element, as a bulk read asks for it.
+struct AttributeRequest {
+  const Element* element;
+  std::string_view attribute;
+};
 
 /// The accessibility operations the bridge needs. One backend per platform, and the
 /// simulated desktop for tests.
@@ -28,10 +37,16 @@ class AccessibilityServices {
   /// Copies one attribute of `element`; a non-zero result means no usable value.
   virtual AttributeRead copyAttributeValue(const Element& element,
                                            std::string_view attribute) = 0;
+  /// Copies many attributes at once: result i is what copyAttributeValue would give for
+  /// request i. Backends keep the requests in flight together where the platform allows.
+  virtual std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) = 0;
   /// Performs `action` ("AXPress") on `element`; 0 when it was delivered.
   virtual int performAction(const Element& element, std::string_view action) = 0;
   /// True when both handles denote the same element.
   virtual bool equal(const Element& a, const Element& b) = 0;
+  /// A hash of the element that agrees with equal: equal handles hash alike.
+  virtual std::size_t hash(const Element& element) = 0;
 };
 
 /// A running application as the workspace reports it.

@@ -41,6 +41,9 @@ class Node {
   bool isControl() const { return isControl_; }
   /// True for a control or a pop-up button.
   bool isInteractive() const { return isControl() || role_ == "AXPopUpButton"; }
+  /// True for an entry field or a nested web area, of which nothing but role, enabled and
+  /// selected is read: the page rules read nothing more of it either.
+  bool isEntryFieldOrWebArea() const { return isEntryFieldOrWebArea_; }
 
   /// The node's position in its snapshot's pre-order, and the position just past its
   /// last descendant: its subtree is [preorderIndex, subtreeEnd).
@@ -59,11 +62,6 @@ class Node {
   std::string_view deriveName() const;
   std::string_view deriveNormalizedName() const;
 
-  /// Copies the node's element and, below it, the children it keeps, making their nodes
-  /// in the arena. `depth` is 0 for a top-level node. Throws limit past 6000 nodes of
-  /// the arena or depth 40, layout for a table of unexpected shape.
-  void copy(AccessibilityServices& services, int depth);
-
   Element element_;
   NodeArena* arena_;  // where the texts derived on request are kept
   std::string_view role_;
@@ -72,6 +70,7 @@ class Node {
   bool enabled_ = true;
   bool selected_ = false;
   bool isControl_ = false;  // from the role, once: the page rules ask for it of every node
+  bool isEntryFieldOrWebArea_ = false;
   int preorderIndex_ = 0;
   int subtreeEnd_ = 0;
   // Derived once on first request; a snapshot never changes.

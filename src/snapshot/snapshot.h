@@ -7,6 +7,7 @@
 
 #include "snapshot/node.h"
 #include "snapshot/node_arena.h"
+#include "snapshot/tree_reading.h"
 
 namespace dashbridge {
 
@@ -14,7 +15,7 @@ namespace dashbridge {
 /// covers the whole page, and every node in pre-order.
 class Snapshot {
  public:
-  /// Throws what copying a node throws; there is no partial snapshot.
+  /// Throws what reading the tree throws (see readTree); there is no partial snapshot.
   Snapshot(AccessibilityServices& services, const std::vector<Element>& topElements);
 
   std::span<const Node* const> topNodes() const { return topNodes_; }
@@ -28,6 +29,9 @@ class Snapshot {
   static bool inSubtree(const Node& ancestor, const Node& node);
 
  private:
+  /// Makes the node of `read[i]`, then those below it: the arena's nodes in pre-order.
+  const Node& place(std::vector<ReadElement>& read, int i);
+
   // Held apart so that moving the snapshot leaves every node where it is.
   std::unique_ptr<NodeArena> arena_;
   std::span<const Node* const> topNodes_;

@@ -27,13 +27,6 @@ const T& entry(const ResultDictionary& report, const std::string& key) {
   return std::get<T>(report.at(key));
 }
 
-ListPage observePage(BrowserBridge& bridge) {
-  ResultDictionary report = bridge.observe("observe");
-  return {entry<bool>(report, "signedIn"), entry<bool>(report, "loading"),
-          entry<std::string>(report, "view"), entry<Domains>(report, "domains"),
-          entry<std::vector<std::string>>(report, "actions")};
-}
-
 bool offers(const ListPage& page, std::string_view action) {
   return std::find(page.actions.begin(), page.actions.end(), action) != page.actions.end();
 }
@@ -41,26 +34,27 @@ bool offers(const ListPage& page, std::string_view action) {
 // One walk: the list being read and its pages read so far, for the stop to tell.
 class Walk {
  public:
-  Walk(BrowserBridge& bridge, const Pause& pause) : bridge_(bridge), pause_(pause) {}
+  Walk(BrowserBridge& bridge, const Pause& pause, const BeforeCommand& beforeCommand)
+      : bridge_(bridge), pause_(pause), beforeCommand_(beforeCommand) {}
 
   // Throws the bridge's failure or the walk's stop.
   WebsiteLists run() {
     bool browserStarting = false;
     if (!bridge_.opened()) {
-      bridge_.open();
+      command("open");
       browserStarting = true;
     }
     ListPage page = settle("", {}, browserStarting);
     if (page.view == "collaborations") throw WalkStop::unexpectedPage;
     if (page.view != "owned" || !page.signedIn) {
-      bridge_.observe("websites");
+      command("websites");
       page = settle(list, {}, false);
     }
     WebsiteLists lists;
     lists.owned = readList(std::move(page));
     list = "collaborations";
     pagesRead = 0;
-    bridge_.observe("collaborations");
+    command("collaborations");
     lists.collaborations = readList(settle(list, {}, false));
     return lists;
   }
@@ -71,9 +65,9 @@ class Walk {
 
  private:
   // Observes until the page has settled, shows the signed-in list `view` (any page when
-  // `view` is empty) and is none of `readPages`. When the wait runs out, throws what the
-  // last observation lacked. While the browser is starting, a refusal for permission or
-  // focus is waited out too.
+  // `view` is empty) and is none of `readPages`. A page refused as layout is waited out,
+  // and while the browser is starting a refusal for permission or focus too. When the
+  // wait runs out, throws what the last observation lacked.
   ListPage settle(std::string_view view, const std::vector<Domains>& readPages,
                   bool browserStarting) {
     bool refusedLast = false;
@@ -83,13 +77,13 @@ class Walk {
       if (observation > 0) pause_(kSettlePauseSeconds);
       ListPage page;
       try {
-        page = observePage(bridge_);
+        page = observePage();
       } catch (BridgeError error) {
-        // "open" does not wait for the browser, which is not in front until it has
-        // started; and on Linux the first refused observation turns the permission on.
-        if (!browserStarting || (error != BridgeError::focus && error != BridgeError::permission)) {
-          throw;
-        }
+        // A page between two states can read as layout for a moment. "open" does not
+        // wait for the browser, which is not in front until it has started; and on Linux
+        // the first refused observation turns the permission on.
+        bool starting = error == BridgeError::focus || error == BridgeError::permission;
+        if (error != BridgeError::layout && !(browserStarting && starting)) throw;
         refusal = error;
         refusedLast = true;
         continue;
@@ -120,21 +114,35 @@ class Walk {
       ++pagesRead;
       if (!offers(page, "next-page")) return domains;
       if (pagesRead == kMaxListPages) throw WalkStop::pageLimit;
-      bridge_.observe("next-page");
+      command("next-page");
       page = settle(list, readPages, false);
     }
   }
 
+  ResultDictionary command(std::string_view action) {
+    if (beforeCommand_) beforeCommand_();
+    return action == "open" ? bridge_.open() : bridge_.observe(action);
+  }
+
+  ListPage observePage() {
+    ResultDictionary report = command("observe");
+    return {entry<bool>(report, "signedIn"), entry<bool>(report, "loading"),
+            entry<std::string>(report, "view"), entry<Domains>(report, "domains"),
+            entry<std::vector<std::string>>(report, "actions")};
+  }
+
   BrowserBridge& bridge_;
   const Pause& pause_;
+  const BeforeCommand& beforeCommand_;
 };
 
 }  // namespace
 
 std::string_view walkStopText(WalkStop stop) { return kStopTexts[static_cast<size_t>(stop)]; }
 
-WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause) {
-  Walk walk(bridge, pause);
+WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause,
+                         const BeforeCommand& beforeCommand) {
+  Walk walk(bridge, pause, beforeCommand);
   try {
     return walk.run();
   } catch (BridgeError error) {

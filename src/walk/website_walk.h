@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/bridge_error.h"
+#include "app/command_loop.h"
 #include "binding/browser_bridge.h"
 
 namespace dashbridge {
@@ -58,11 +59,13 @@ using WalkOutcome = std::variant<WebsiteLists, WalkStopped>;
 /// Reads the user's own website list and then the collaborations list, page by page, with
 /// the bridge's "observe" and its three navigation controls. Opens the browser first when
 /// the bridge has not, and then waits for the permission and for the browser to come to
-/// the front. Begins with the own list as shown when the page is that list, else presses
+/// the front. Waits out a page refused as layout, which a page between two states can be
+/// for a moment. Begins with the own list as shown when the page is that list, else presses
 /// "websites"; pages with "next-page" while it is offered, then presses "collaborations"
 /// and pages again. A failure of the bridge or a stop ends the walk: no partial lists are
-/// returned.
-WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause);
+/// returned. `beforeCommand` is called before each command the walk gives the bridge.
+WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause,
+                         const BeforeCommand& beforeCommand = {});
 
 }  // namespace dashbridge
 

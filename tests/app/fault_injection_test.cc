@@ -32,7 +32,7 @@ Session runWithFailures(const std::string& example, double rate, uint32_t seed) 
   Platform platform = desktop->platform();
   std::istringstream in(run.commands);
   std::ostringstream out;
-  runBridge(in, out, platform);
+  runBridge(in, out, platform, desktop->beforeCommand);
   run.replies = replyLines(out.str());
   return run;
 }

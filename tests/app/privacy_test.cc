@@ -96,7 +96,7 @@ ServedSession serve(const std::string& worldText, const std::string& commands) {
   Platform platform = run.desktop->platform();
   std::istringstream in(commands);
   std::ostringstream out;
-  runBridge(in, out, platform);
+  runBridge(in, out, platform, run.desktop->beforeCommand);
   run.replies = replyLines(out.str());
   return run;
 }

@@ -155,4 +155,18 @@ TEST(SimMainTest, RefusesToStartOnABadWorldFileOrArguments) {
   }
 }
 
+// The two options answer on standard output and read no command.
+TEST(SimMainTest, AnswersHelpAndVersionWithoutServing) {
+  SimRun run = runSim({"--version"}, "{\"action\":\"open\"}\n");
+  EXPECT_EQ(run.out, "dashbridge-sim " DASHBRIDGE_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+
+  run = runSim({"--help"}, "{\"action\":\"open\"}\n");
+  EXPECT_EQ(run.out.rfind("usage: dashbridge-sim [WORLD.json]\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("--version"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
 }  // namespace

@@ -401,6 +401,16 @@ TEST(AreaSearchTest, StopsAtTheVisitAndDepthBounds) {
   }
 }
 
+// An element claiming 100,000 children ends the search before any of them is read.
+TEST_F(AreaTest, ReadsNothingOfALevelPastTheVisitBound) {
+  std::vector<ElementId> strip = {w.tab, w.otherTab};
+  for (int i = 0; i < 100000; ++i) strip.push_back(desktop.addElement());
+  desktop.setChildren(w.tabStrip, strip);
+  EXPECT_EQ(areaReason(), "limit");
+  EXPECT_EQ(desktop.count("copy", "tab"), 0);
+  EXPECT_LT(desktop.count("copy"), 20);
+}
+
 TEST_F(AreaTest, SearchBoundsStartAfreshOnEveryCall) {
   std::vector<ElementId> strip = {w.tab, w.otherTab};
   for (int i = 0; i < 1000; ++i) strip.push_back(desktop.addElement());

@@ -10,6 +10,8 @@ stream, and exited with status 0. Prints one line per check and "N passed, N fai
 """
 import json
 import os
+import re
+import secrets
 import select
 import signal
 import subprocess
@@ -20,13 +22,15 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 gi.require_version("Gio", "2.0")
-from gi.repository import Atspi, Gio  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 WORK = os.environ["E2E_WORK"]
 DASHBOARD = "https://" + os.environ["E2E_DASHBOARD_HOST"]
 LOGIN = "https://" + os.environ["E2E_LOGIN_HOST"]
 ENTRY = os.environ["E2E_ENTRY"]
 BROWSER_ID = os.path.basename(ENTRY)
+BROWSER_EXECUTABLE = "/usr/lib/chromium/chromium"  # what Debian's /usr/bin/chromium runs
+HERE = os.path.dirname(os.path.abspath(__file__))
 REPLY_SECONDS = 30
 PAGE_SECONDS = 40
 
@@ -53,9 +57,9 @@ def report(actions, domains, in_list=True, loading=False, signed_in=True, view="
 
 
 class Bridge:
-    def __init__(self, path):
-        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+    def __init__(self, path, wrapper=()):
+        self.process = subprocess.Popen([*wrapper, path], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.timings = []
 
     def send(self, action):
@@ -137,11 +141,12 @@ def find(element, role, name):
 def wait_for_page(url, last_role, last_name):
     """Waits until the shown document is `url`, loaded, with its last element built."""
     deadline = time.monotonic() + PAGE_SECONDS
+    shown = None
     while time.monotonic() < deadline:
         try:
             document = shown_document()
-            if (document is not None and
-                    Atspi.Document.get_document_attribute_value(document, "URI") == url and
+            shown = document and Atspi.Document.get_document_attribute_value(document, "URI")
+            if (document is not None and shown == url and
                     not document.get_state_set().contains(Atspi.StateType.BUSY) and
                     find(document, last_role, last_name) is not None):
                 time.sleep(0.3)  # let the browser send the last events of the load
@@ -149,7 +154,7 @@ def wait_for_page(url, last_role, last_name):
         except gi.repository.GLib.Error:
             pass
         time.sleep(0.2)
-    return check(f"the browser shows {url}", False, "timed out")
+    return check(f"the browser shows {url}", False, f"timed out, showing {shown}")
 
 
 def dashboard_page(path):
@@ -181,18 +186,34 @@ def accessibility_switch():
 
 
 def browser_pid():
-    """The running browser's process id, or None while its launcher has not written it."""
-    try:
-        with open(os.path.join(WORK, "browser.pid")) as file:
-            return int(file.read())
-    except (OSError, ValueError):
-        return None
+    """The running browser's process id: the one process that runs Chromium's executable on
+    the test profile and is no helper process of it (those have --type=); else None."""
+    found = []
+    for name in os.listdir("/proc"):
+        try:
+            if not name.isdigit() or os.readlink(f"/proc/{name}/exe") != BROWSER_EXECUTABLE:
+                continue
+            with open(f"/proc/{name}/cmdline", "rb") as file:
+                # Chromium may rewrite its command line as one text, joined by spaces.
+                words = file.read().replace(b"\0", b" ").decode(errors="replace").split()
+        except OSError:
+            continue
+        if f"--user-data-dir={WORK}/profile" in words and \
+                not any(word.startswith("--type=") for word in words):
+            found.append(int(name))
+    return found[0] if len(found) == 1 else None
+
+
+def entry_command(*arguments):
+    """The test browser's Exec line as an argument vector, with `arguments` for its %U."""
+    _, words = GLib.shell_parse_argv(Gio.DesktopAppInfo.new_from_filename(ENTRY).get_commandline())
+    return [word for word in words if word != "%U"] + list(arguments)
 
 
 def second_launch(*arguments):
-    """Runs the browser's launcher again, as a user does; it hands over to the running one."""
-    subprocess.run([os.environ["E2E_BROWSER"], *arguments], env=dict(os.environ, E2E_SECOND_LAUNCH="1"),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    """Runs the browser's command again, as a user does; it hands over to the running one."""
+    subprocess.run(entry_command(*arguments), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30)
 
 
 def wait_until(what, condition):
@@ -202,6 +223,192 @@ def wait_until(what, condition):
             return True
         time.sleep(0.2)
     return check(what, False, "timed out")
+
+
+# The recorder: the shown page, recorded and replayed in the simulator.
+
+recordings = []
+
+
+def replays_as_live(what, live_reply):
+    """Records the shown page with dashbridge-record and replays the world file in
+    dashbridge-sim: "observe" there must give the reply the live bridge gave."""
+    recorder = subprocess.run([os.environ["E2E_RECORDER"]], capture_output=True, timeout=120)
+    if not check(f"{what}: the recorder writes a world file and nothing else",
+                 recorder.returncode == 0 and recorder.stderr == b"" and recorder.stdout,
+                 f"status {recorder.returncode}, {recorder.stderr!r}"):
+        return False
+    world = os.path.join(WORK, f"recorded-{len(recordings)}.json")
+    recordings.append(world)
+    with open(world, "wb") as file:
+        file.write(recorder.stdout)
+    replay = subprocess.run([os.environ["E2E_SIM"], world], input=b'{"action":"open"}\n'
+                            b'{"action":"observe"}\n', capture_output=True, timeout=60)
+    lines = replay.stdout.decode().splitlines()
+    return check(f"{what}: the recorded page replays to the live reply",
+                 replay.returncode == 0 and len(lines) == 2 and lines[1] == live_reply,
+                 f"status {replay.returncode}, {replay.stderr!r}, got {lines[1:]}")
+
+
+def expect_and_replay(bridge, what, expected):
+    """The live bridge's "observe", then the same page recorded and replayed."""
+    if bridge.expect(what, "observe", expected):
+        replays_as_live(what, expected)
+
+
+def shown_url():
+    try:
+        document = shown_document()
+        return document and Atspi.Document.get_document_attribute_value(document, "URI")
+    except GLib.Error:
+        return None
+
+
+def active_process():
+    frame = active_frame()
+    try:
+        return frame.get_process_id() if frame is not None else None
+    except GLib.Error:
+        return None
+
+
+def impostor_check(bridge):
+    """While no browser runs, a program of the user's poses as the default browser: it bears
+    the marks GIO gives a launch of the browser's entry and shows the dashboard in an active
+    frame with a selected tab. Taken for the browser it would be a changed browser
+    ("browserChanged"); it is a frontmost program that is not the default browser: "focus"."""
+    process = subprocess.Popen(
+        ["/bin/sh", "-c", 'export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec /usr/bin/python3 "$@"',
+         "impostor", os.path.join(HERE, "impostor.py"), DASHBOARD + "/websites/list"],
+        env=dict(os.environ, GIO_LAUNCHED_DESKTOP_FILE=ENTRY), stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL)
+    try:
+        ready, _, _ = select.select([process.stdout], [], [], PAGE_SECONDS)
+        if check("the impostor is on the accessibility bus",
+                 bool(ready) and process.stdout.readline() == b"ready\n") and \
+                wait_until("the impostor's frame is active", lambda: active_process() == process.pid):
+            bridge.expect("a program posing as the browser", "observe", refusal("focus"))
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+
+
+PRIVATE_PAGE = DASHBOARD + "/websites/list?sample=private-fields"
+# The fields of that page, by their names: each holds a text the browser may compute another
+# element's text from (a button's name, a heading's description, a cell's or a link's name),
+# or that is an entry's own text, also in a form embedded below the fold.
+PRIVATE_FIELDS = ["Labelling field", "Describing field", "Cell field", "Link field",
+                  "Password field", "Text area field", "Editable field", "Embedded field"]
+# Every system call that carries bytes into or out of the bridge's process.
+CAPTURED_CALLS = "read,write,readv,writev,pread64,pwrite64,recvmsg,sendmsg,recvmmsg,sendmmsg," \
+                 "recvfrom,sendto"
+
+
+def fields_by_name(element, found):
+    """The elements named as in PRIVATE_FIELDS below `element`, the embedded form's too."""
+    try:
+        name = element.get_name()
+        if name in PRIVATE_FIELDS and name not in found and \
+                element.get_state_set().contains(Atspi.StateType.EDITABLE):
+            found[name] = element
+        for i in range(element.get_child_count()):
+            child = element.get_child_at_index(i)
+            if child is not None:
+                fields_by_name(child, found)
+    except GLib.Error:
+        pass
+    return found
+
+
+def type_into(field, text):
+    """The user's text in `field`: set through the field's editable text, or typed with key
+    events once it has the focus. True when the field then reads as that text."""
+    def holds():
+        try:
+            shown = Atspi.Text.get_text(field, 0, -1)
+            # A password field shows as many bullets as it holds characters.
+            masked = field.get_role() == Atspi.Role.PASSWORD_TEXT and \
+                len(shown) == len(text) and len(set(shown)) == 1 and shown[0] not in text
+            return shown == text or masked
+        except GLib.Error:
+            return False
+    try:
+        Atspi.EditableText.set_text_contents(field, text)
+    except GLib.Error:
+        pass
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline and not holds():
+        time.sleep(0.1)
+    if not holds():
+        try:
+            Atspi.Component.grab_focus(field)
+            time.sleep(0.2)
+            Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
+        except GLib.Error:
+            pass
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline and not holds():
+            time.sleep(0.1)
+    return holds()
+
+
+def captured_bytes(capture):
+    """All bytes of the calls in strace's capture (-xx: every byte as \\xHH), in order."""
+    with open(capture, encoding="ascii", errors="replace") as file:
+        text = file.read()
+    return b"".join(bytes.fromhex(run.replace("\\x", ""))
+                    for run in re.findall(r'"((?:\\x[0-9a-f]{2})+)"', text))
+
+
+def contains(data, secret):
+    """True when any 12 bytes in a row of `secret` are in `data`: a secret split between two
+    reads still shows."""
+    raw = secret.encode()
+    return any(raw[i:i + 12] in data for i in range(len(raw) - 11))
+
+
+def privacy_check():
+    """The user types a different secret into each field of a signed-in page while a bridge
+    reads it and presses on it; every byte that enters or leaves the bridge's process is
+    captured, and no secret may be among them."""
+    capture = os.path.join(WORK, "privacy.strace")
+    bridge = Bridge(os.environ["E2E_BRIDGE"], ["strace", "-f", "-qq", "-o", capture, "-s",
+                                               "1000000", "-xx", "-e", "trace=" + CAPTURED_CALLS])
+    opened = bridge.send("open")
+    check("privacy: the bridge opens the browser", opened == result(browser=BROWSER_ID, opened=True),
+          str(opened))
+    wait_until("the start page is shown", lambda: shown_url() in (LOGIN + "/", DASHBOARD + "/"))
+    second_launch("--new-window", PRIVATE_PAGE)
+    if not wait_for_page(PRIVATE_PAGE, "push button", "Chat with us"):
+        return bridge.process.kill()
+    first = bridge.send("observe")  # the bridge now knows the window and listens to the bus
+    fields = fields_by_name(shown_document(), {})
+    typed = {name: "".join(secrets.choice("bcdfghjkmnpqrstvwxz") for _ in range(24))
+             for name in PRIVATE_FIELDS}
+    arrived = [name for name in PRIVATE_FIELDS
+               if name in fields and type_into(fields[name], typed[name])]
+    check("privacy: the user's text is in every field", arrived == PRIVATE_FIELDS,
+          "missing in " + ", ".join(sorted(set(PRIVATE_FIELDS) - set(arrived))))
+    time.sleep(1)  # the browser's events of the typing
+    second = bridge.send("observe")
+    action = None
+    try:
+        action = json.loads(second)["result"]["actions"][0]
+    except (TypeError, ValueError, KeyError, IndexError):
+        pass
+    pressed = bridge.send(action or "next-page")
+    time.sleep(1)
+    bridge.process.stdin.close()
+    try:
+        bridge.process.wait(timeout=REPLY_SECONDS)
+    except subprocess.TimeoutExpired:
+        bridge.process.kill()
+    print(f"      replies on the page of fields: {first} / {second} / {pressed}")
+    data = captured_bytes(capture)
+    leaks = [name for name in arrived if contains(data, typed[name])]
+    check("privacy: no text typed into a field enters or leaves the bridge",
+          bool(data) and not leaks,
+          "leaked: " + ", ".join(leaks) if data else "nothing captured")
 
 
 def main():
@@ -218,27 +425,27 @@ def main():
           accessibility_switch() == "(<true>,)", accessibility_switch())
 
     if wait_for_page(LOGIN + "/", "push button", "Sign in"):
-        bridge.expect("the sign-in page", "observe", refusal("signIn"))
+        expect_and_replay(bridge, "the sign-in page", refusal("signIn"))
     if press(shown_document(), "push button", "Sign in") and dashboard_page("/websites/list"):
-        bridge.expect("signed in", "observe", own_first)
+        expect_and_replay(bridge, "signed in", own_first)
 
     bridge.expect("the own list", "collaborations", result(clicked=True))
     if dashboard_page("/websites/collaborations"):
-        bridge.expect("the collaborations list", "observe",
-                      report(["collaborations"], ["mountain-trail-club.org", "orchard-supply.co.uk"],
-                             view="collaborations"))
+        expect_and_replay(bridge, "the collaborations list",
+                          report(["collaborations"], ["mountain-trail-club.org", "orchard-supply.co.uk"],
+                                 view="collaborations"))
         bridge.expect("on a list", "websites", refusal("action"))
 
     if follow("Dashboard", "/"):
-        bridge.expect("the home page", "observe",
-                      report(["websites"], [], in_list=False, signed_in=False, view="unknown"))
+        expect_and_replay(bridge, "the home page",
+                          report(["websites"], [], in_list=False, signed_in=False, view="unknown"))
         bridge.expect("the home page", "websites", result(clicked=True))
     if dashboard_page("/websites/list"):
         bridge.expect("the first page", "observe", own_first)
         bridge.expect("the first page", "next-page", result(clicked=True))
     if dashboard_page("/websites/list?page=2"):
-        bridge.expect("the second page", "observe",
-                      report(["collaborations"], ["blue-fern-garden.com", "quiet-pages.net"]))
+        expect_and_replay(bridge, "the second page",
+                          report(["collaborations"], ["blue-fern-garden.com", "quiet-pages.net"]))
         bridge.expect("the last page", "next-page", refusal("action"))
 
     samples = [
@@ -255,7 +462,7 @@ def main():
     ]
     for link, path, expected in samples:
         if visit(path, link):
-            bridge.expect(link.lower(), "observe", expected)
+            expect_and_replay(bridge, link.lower(), expected)
 
     # Another tab of the same window, then back to the dashboard's own tab.
     if follow("Dashboard", "/") and follow("Websites", "/websites/list"):
@@ -291,6 +498,7 @@ def main():
     os.kill(first, signal.SIGTERM)
     wait_until("the browser has quit", lambda: not os.path.exists(f"/proc/{first}") or
                open(f"/proc/{first}/stat").read().split()[2] == "Z")
+    impostor_check(bridge)
     with open(os.devnull, "r+b") as quiet:
         Gio.DesktopAppInfo.new_from_filename(ENTRY).launch_uris_as_manager_with_fds(
             [DASHBOARD + "/websites/list"], None, gi.repository.GLib.SpawnFlags.SEARCH_PATH,
@@ -301,6 +509,7 @@ def main():
         bridge.expect("a restarted browser", "observe", refusal("browserChanged"))
 
     bridge.finish()
+    privacy_check()
     timings = [seconds for action, seconds in bridge.timings if action == "observe"]
     if timings:
         print("observe: %d replies, %.3f s median, %.3f s longest" %

@@ -4,11 +4,13 @@
 import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
-import { describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 
 import { McpError, ErrorCode } from '@modelcontextprotocol/sdk/types.js';
 
-import { connectClient, errorDetail, exampleWorlds, examplesFolder, worldOf } from './support.mjs';
+import { connectClient, endAll, errorDetail, exampleWorlds, examplesFolder, worldOf } from './support.mjs';
+
+after(endAll);
 
 const sampleLists = {
   owned: ['alpine-bakery.com', 'harbor-lights.org', 'studio-nord.de', 'blue-fern-garden.com',
@@ -104,6 +106,15 @@ describe('list_websites', () => {
   const outcomes = {
     'action-next-page-link': { reason: 'action', list: 'owned', pagesRead: 0 },
     'ambiguous-websites-entry': { reason: 'ambiguous', list: 'owned', pagesRead: 0 },
+    // Scripted worlds: each observation and press of the walk is one command of the timeline.
+    // The browser quits when the walk presses next-page on the first page.
+    'browser-restarted': { reason: 'focus', list: 'owned', pagesRead: 1 },
+    // The page changes under that press.
+    'changes-under-press': { reason: 'browserChanged', list: 'owned', pagesRead: 1 },
+    // The walk does not wait for the user to sign in.
+    'signs-in-later': { reason: 'signIn', list: 'owned', pagesRead: 0 },
+    // The own list loads for two observations, which the walk waits out.
+    'slow-list': sampleLists,
     // Their collaborations tab leads nowhere in the world.
     'dashboard-home': { reason: 'unexpectedPage', list: 'collaborations', pagesRead: 0 },
     'own-list-table': { reason: 'unexpectedPage', list: 'collaborations', pagesRead: 0 },

@@ -87,9 +87,9 @@ TEST_F(McpSessionTest, ServesOnlyPingAndInitializeBeforeInitialize) {
   EXPECT_EQ(send(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})")["error"]["code"], -32600);
   EXPECT_EQ(send(callLine("observe", 3))["error"]["code"], -32600);
   // An initialize without protocolVersion is refused and initializes nothing.
-  EXPECT_EQ(send(R"({"jsonrpc":"2.0","id":4,"method":"initialize","params":{
-                     "capabilities":{},"clientInfo":{"name":"t","version":"1"}}})")["error"]["code"],
-            -32602);
+  Json withoutRevision = send(R"({"jsonrpc":"2.0","id":4,"method":"initialize","params":{
+      "capabilities":{},"clientInfo":{"name":"t","version":"1"}}})");
+  EXPECT_EQ(withoutRevision["error"]["code"], -32602);
   EXPECT_EQ(session.revision(), nullptr);
   EXPECT_EQ(initialize("2025-11-25")["result"]["protocolVersion"], "2025-11-25");
   EXPECT_EQ(initialize("2025-06-18")["error"]["code"], -32600);
@@ -99,62 +99,80 @@ TEST_F(McpSessionTest, ServesOnlyPingAndInitializeBeforeInitialize) {
 
 TEST_F(McpSessionTest, AnswersEveryMalformedMessageWithItsErrorAndNeverANotification) {
   initialize("2025-11-25");
+  constexpr int kNoReply = 0;
+  const Json unreadable;  // the error has no id: it could not be read
+  const std::string badId = "Invalid Request: an id is a string or an integer";
   struct Case {
     const char* what;
     std::string line;
-    const char* reply;  // "" for none
+    int code;
+    std::string message;
+    Json id;
   };
   const Case cases[] = {
-      {"not JSON", "{\"jsonrpc\":\"2.0\",", R"({"jsonrpc":"2.0","error":{"code":-32700,"message":"Parse error"}})"},
-      {"a NUL byte after the message", std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})") + '\0',
-       R"({"jsonrpc":"2.0","error":{"code":-32700,"message":"Parse error"}})"},
+      {"not JSON", R"({"jsonrpc":"2.0",)", -32700, "Parse error", unreadable},
+      {"a NUL byte after the message",
+       std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})") + '\0', -32700,
+       "Parse error", unreadable},
       {"a string that is not UTF-8", "{\"jsonrpc\":\"2.0\",\"id\":\"\xff\",\"method\":\"ping\"}",
-       R"({"jsonrpc":"2.0","error":{"code":-32700,"message":"Parse error"}})"},
-      {"a number", "5", R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Invalid Request"}})"},
-      {"an id that is a boolean", R"({"jsonrpc":"2.0","id":true,"method":"ping"})",
-       R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Invalid Request: an id is a string or an integer"}})"},
-      {"an id that is a fraction", R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})",
-       R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Invalid Request: an id is a string or an integer"}})"},
-      {"an id that is null", R"({"jsonrpc":"2.0","id":null,"method":"ping"})",
-       R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Invalid Request: an id is a string or an integer"}})"},
-      {"another JSON-RPC version", R"({"jsonrpc":"1.0","id":"a","method":"ping"})",
-       R"({"jsonrpc":"2.0","id":"a","error":{"code":-32600,"message":"Invalid Request: jsonrpc must be \"2.0\""}})"},
-      {"no method", R"({"jsonrpc":"2.0","id":7})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"Invalid Request: method must be a string"}})"},
+       -32700, "Parse error", unreadable},
+      {"a number", "5", -32600, "Invalid Request", unreadable},
+      {"an id that is a boolean", R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600,
+       badId, unreadable},
+      {"an id that is a fraction", R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})", -32600,
+       badId, unreadable},
+      {"an id that is null", R"({"jsonrpc":"2.0","id":null,"method":"ping"})", -32600, badId,
+       unreadable},
+      {"another JSON-RPC version", R"({"jsonrpc":"1.0","id":"a","method":"ping"})", -32600,
+       "Invalid Request: jsonrpc must be \"2.0\"", "a"},
+      {"no method", R"({"jsonrpc":"2.0","id":7})", -32600,
+       "Invalid Request: method must be a string", 7},
       {"params that are a number", R"({"jsonrpc":"2.0","id":7,"method":"ping","params":3})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"Invalid Request: params must be an object"}})"},
+       -32600, "Invalid Request: params must be an object", 7},
       {"params that are an array", R"({"jsonrpc":"2.0","id":7,"method":"ping","params":[]})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32602,"message":"Invalid params: params must be an object"}})"},
-      {"an unknown method", R"({"jsonrpc":"2.0","id":7,"method":"resources/list"})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32601,"message":"Method not found: resources/list"}})"},
-      {"logging, which is not offered", R"({"jsonrpc":"2.0","id":7,"method":"logging/setLevel","params":{"level":"debug"}})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32601,"message":"Method not found: logging/setLevel"}})"},
-      {"an unknown tool", callLine("delete_everything", 7),
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32602,"message":"Unknown tool: delete_everything"}})"},
-      {"a tool call without a name", R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{}})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32602,"message":"Invalid params: name must be a string"}})"},
-      {"arguments that are no object", callLine("observe", 7, Json::array()),
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32602,"message":"Invalid params: arguments must be an object"}})"},
-      {"a cursor for the tool list", R"({"jsonrpc":"2.0","id":7,"method":"tools/list","params":{"cursor":"2"}})",
-       R"({"jsonrpc":"2.0","id":7,"error":{"code":-32602,"message":"Invalid params: the tool list has no pages"}})"},
-      {"a batch", R"([{"jsonrpc":"2.0","id":7,"method":"ping"}])",
-       R"({"jsonrpc":"2.0","error":{"code":-32600,"message":"Invalid Request: protocol revision 2025-11-25 has no batches"}})"},
-      {"the initialized notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})", ""},
-      {"a cancellation", R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7}})", ""},
-      {"an unknown notification", R"({"jsonrpc":"2.0","method":"notifications/whatever","params":[1]})", ""},
-      {"a response", R"({"jsonrpc":"2.0","id":7,"result":{}})", ""},
-      {"an error response with a null id", R"({"jsonrpc":"2.0","id":null,"error":{"code":1,"message":"x"}})", ""},
-      {"a blank line", " \t\r", ""},
+       -32602, "Invalid params: params must be an object", 7},
+      {"an unknown method", R"({"jsonrpc":"2.0","id":7,"method":"resources/list"})", -32601,
+       "Method not found: resources/list", 7},
+      {"logging, which is not offered",
+       R"({"jsonrpc":"2.0","id":7,"method":"logging/setLevel","params":{"level":"debug"}})",
+       -32601, "Method not found: logging/setLevel", 7},
+      {"an unknown tool", callLine("delete_everything", 7), -32602,
+       "Unknown tool: delete_everything", 7},
+      {"a tool call without a name",
+       R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{}})", -32602,
+       "Invalid params: name must be a string", 7},
+      {"arguments that are no object", callLine("observe", 7, Json::array()), -32602,
+       "Invalid params: arguments must be an object", 7},
+      {"a cursor for the tool list",
+       R"({"jsonrpc":"2.0","id":7,"method":"tools/list","params":{"cursor":"2"}})", -32602,
+       "Invalid params: the tool list has no pages", 7},
+      {"a batch", R"([{"jsonrpc":"2.0","id":7,"method":"ping"}])", -32600,
+       "Invalid Request: protocol revision 2025-11-25 has no batches", unreadable},
+      {"the initialized notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+       kNoReply, "", unreadable},
+      {"a cancellation",
+       R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7}})",
+       kNoReply, "", unreadable},
+      {"an unknown notification",
+       R"({"jsonrpc":"2.0","method":"notifications/whatever","params":[1]})", kNoReply, "",
+       unreadable},
+      {"a response", R"({"jsonrpc":"2.0","id":7,"result":{}})", kNoReply, "", unreadable},
+      {"an error response with a null id",
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":1,"message":"x"}})", kNoReply, "",
+       unreadable},
+      {"a blank line", " \t\r", kNoReply, "", unreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::optional<std::string> reply = session.answer(c.line);
-    if (*c.reply == '\0') {
+    if (c.code == kNoReply) {
       EXPECT_FALSE(reply) << *reply;
-    } else {
-      ASSERT_TRUE(reply);
-      EXPECT_EQ(Json::parse(*reply), Json::parse(c.reply));
+      continue;
     }
+    ASSERT_TRUE(reply);
+    Json expected = {{"jsonrpc", "2.0"}, {"error", {{"code", c.code}, {"message", c.message}}}};
+    if (!c.id.is_null()) expected["id"] = c.id;
+    EXPECT_EQ(Json::parse(*reply), expected);
   }
   // The session still serves.
   EXPECT_EQ(send(R"({"jsonrpc":"2.0","id":8,"method":"ping"})")["result"], Json::object());
@@ -188,7 +206,8 @@ TEST_F(McpSessionTest, FollowsTheRevisionInBatchesArgumentErrorsAndUnreadableIds
                           {"jsonrpc":"2.0","id":2,"method":"nothing"}])");
     if (c.batches) {
       EXPECT_EQ(batch, Json::parse(R"([{"jsonrpc":"2.0","id":1,"result":{}},
-          {"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: nothing"}}])"));
+          {"jsonrpc":"2.0","id":2,
+           "error":{"code":-32601,"message":"Method not found: nothing"}}])"));
       EXPECT_TRUE(send(R"([{"jsonrpc":"2.0","method":"notifications/initialized"}])").is_null());
       EXPECT_EQ(send("[]")["error"]["code"], -32600);
       EXPECT_EQ(send(R"([5])"), Json::parse(R"([{"jsonrpc":"2.0","id":null,
@@ -207,8 +226,8 @@ TEST_F(McpSessionTest, FollowsTheRevisionInBatchesArgumentErrorsAndUnreadableIds
     Json withArguments = send(callLine("observe", 4, {{"verbose", true}}));
     if (c.argumentErrorIsToolError) {
       EXPECT_EQ(withArguments["result"]["isError"], true);
-      EXPECT_EQ(Json::parse(withArguments["result"]["content"][0]["text"].get<std::string>())["reason"],
-                "action");
+      const std::string text = withArguments["result"]["content"][0]["text"];
+      EXPECT_EQ(Json::parse(text)["reason"], "action");
     } else {
       EXPECT_EQ(withArguments["error"]["code"], -32602);
     }
@@ -231,7 +250,8 @@ TEST_F(McpSessionTest, DescribesTheToolsAsTheRevisionKnowsThem) {
     SCOPED_TRACE(c.revision);
     McpSession fresh(bridge, [](double) {});
     fresh.answer(initializeLine(c.revision));
-    Json tools = Json::parse(*fresh.answer(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"))["result"]["tools"];
+    Json listed = Json::parse(*fresh.answer(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"));
+    const Json& tools = listed["result"]["tools"];
     std::vector<std::string> names;
     for (const Json& tool : tools) {
       names.push_back(tool["name"]);

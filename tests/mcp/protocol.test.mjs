@@ -3,11 +3,13 @@
 // the end of input.
 
 import assert from 'node:assert/strict';
-import { describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 
 import { LATEST_PROTOCOL_VERSION, SUPPORTED_PROTOCOL_VERSIONS } from '@modelcontextprotocol/sdk/types.js';
 
-import { LineSession, initializeRequest, toolCall } from './support.mjs';
+import { LineSession, endAll, initializeRequest, toolCall } from './support.mjs';
+
+after(endAll);
 
 describe('the protocol revision', () => {
   for (const revision of SUPPORTED_PROTOCOL_VERSIONS) {
@@ -133,6 +135,18 @@ describe('the process', () => {
     await session.ask(toolCall('list_websites', {}, 2));
     assert.equal(await session.end(), 0);
     assert.equal(session.stderr, '');
+  });
+
+  it('answers --version and --help on standard output, and refuses other arguments', async () => {
+    const version = new LineSession(['--version']);
+    assert.equal(await version.exited, 0);
+    assert.match(version.lines.join('\n'), /^dashbridge-mcp \d+\.\d+\.\d+$/);
+    const help = new LineSession(['--help']);
+    assert.equal(await help.exited, 0);
+    assert.match(help.lines[0], /^usage: dashbridge-mcp /);
+    const wrong = new LineSession(['--world', 'a.json', 'b.json']);
+    assert.equal(await wrong.exited, 2);
+    assert.match(wrong.stderr, /^usage: dashbridge-mcp [^\n]*\n$/);
   });
 
   it('refuses a bad world file with one line on standard error and status 2', async () => {

@@ -29,6 +29,15 @@ export function exampleWorlds() {
     .sort();
 }
 
+// Servers still running, ended by endAll() when a test failed before ending its own.
+const running = new Set();
+
+/** Ends every server a test left running, so that a failed test cannot hang the run. */
+export async function endAll() {
+  for (const end of running) await end();
+  running.clear();
+}
+
 /** The SDK's client connected over stdio to the server started with `args`. */
 export async function connectClient(args) {
   const transport = new StdioClientTransport({ command: serverPath, args, stderr: 'pipe' });
@@ -37,6 +46,7 @@ export async function connectClient(args) {
     stderr += chunk;
   });
   const client = new Client({ name: 'dashbridge-mcp-tests', version: '1.0.0' });
+  running.add(() => client.close());
   await client.connect(transport);
   return {
     client,
@@ -68,7 +78,12 @@ export class LineSession {
       if (waiter) waiter(line);
       else this.lines.push(line);
     });
-    this.exited = new Promise((resolve) => this.process.on('exit', (code) => resolve(code)));
+    // 'close' comes after the output streams have ended, so every line has been read by then.
+    this.exited = new Promise((resolve) => this.process.on('close', (code) => resolve(code)));
+    running.add(() => {
+      this.process.kill();
+      return this.exited;
+    });
     this.nextId = 1000;
   }
 

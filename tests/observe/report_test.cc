@@ -346,7 +346,11 @@ TEST(ReportTest, ReadsEachSubroleOnceAndCopesWithAFullPage) {
   for (const SimulatedDesktop::Call& call : page.desktop->calls()) {
     if (call.operation == "copy" && call.argument == "AXSubrole") ++subroleReads[call.element];
   }
-  EXPECT_EQ(subroleReads.size(), observation.snapshot.allNodes().size());
+  // Every node's but the filter field's: nothing more is read of an entry field.
+  size_t fields = 0;
+  for (const Node* node : observation.snapshot.allNodes()) fields += node->isEntryFieldOrWebArea();
+  EXPECT_EQ(fields, 1u);
+  EXPECT_EQ(subroleReads.size(), observation.snapshot.allNodes().size() - fields);
   for (const auto& [element, reads] : subroleReads) EXPECT_EQ(reads, 1) << element;
 }
 

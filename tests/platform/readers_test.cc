@@ -147,5 +147,69 @@ TEST(ReadersTest, BooleanAndReadsOneAcceptOnlyTheirOwnKind) {
   EXPECT_FALSE(readsOne(services, world.e, "AXHelp"));
 }
 
+// A bulk read answers every request as a single read would, one logged copy each in the
+// order asked, and each reader gives for that answer what its reading form gives.
+TEST(ReadersTest, ReadsOfABulkCopyGiveWhatTheReadingFormsGive) {
+  ReaderWorld world(R"("title": " Sites \n", "description": 42, "value": 1,
+                       "selected": true, "enabled": {"error": -25204, "boolean": false},
+                       "focusedWindow": "c", "url": {"text": " https://h/x "},
+                       "children": [{"ref": "c"}], "subrole": {"none": true})");
+  SimulatedDesktop& desktop = *world.desktop;
+  const char* attributes[] = {"AXTitle", "AXDescription", "AXValue", "AXSelected",
+                              "AXEnabled", "AXFocusedWindow", "AXURL", "AXChildren",
+                              "AXSubrole", "AXHelp"};
+  std::vector<AttributeRequest> requests;
+  for (const char* attribute : attributes) requests.push_back({&world.e, attribute});
+  desktop.clearCalls();
+  std::vector<AttributeRead> reads = desktop.copyAttributeValues(requests);
+  ASSERT_EQ(reads.size(), std::size(attributes));
+  ASSERT_EQ(desktop.calls().size(), std::size(attributes));
+  for (size_t i = 0; i < std::size(attributes); ++i) {
+    SCOPED_TRACE(attributes[i]);
+    EXPECT_EQ(desktop.calls()[i].operation, "copy");
+    EXPECT_EQ(desktop.calls()[i].argument, attributes[i]);
+    const Element& e = world.e;
+    AttributeRead read = reads[i];
+    EXPECT_EQ(value(read).index(), value(desktop, e, attributes[i]).index());
+    read = reads[i];
+    EXPECT_EQ(text(read), text(desktop, e, attributes[i]));
+    read = reads[i];
+    EXPECT_EQ(boolean(read), boolean(desktop, e, attributes[i]));
+    read = reads[i];
+    EXPECT_EQ(readsOne(read), readsOne(desktop, e, attributes[i]));
+    read = reads[i];
+    EXPECT_EQ(desktop.idOf(element(read)), desktop.idOf(element(desktop, e, attributes[i])));
+    read = reads[i];
+    std::vector<Element> list = children(read);
+    EXPECT_EQ(list.size(), std::string_view(attributes[i]) == "AXChildren" ? 1u : 0u);
+  }
+  EXPECT_EQ(text(reads[0]), "Sites");
+
+  // The URL form makes the second read, of the text, only when the first holds no URL.
+  desktop.clearCalls();
+  std::optional<Url> link = url(desktop, world.e, reads[6]);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->text(), "https://h/x");
+  EXPECT_EQ(desktop.count("copy", "e", "AXURL"), 1);
+  ReaderWorld linked(R"("url": "https://h/y")");
+  AttributeRequest request{&linked.e, "AXURL"};
+  std::vector<AttributeRead> first = linked.desktop->copyAttributeValues({&request, 1});
+  linked.desktop->clearCalls();
+  link = url(*linked.desktop, linked.e, first[0]);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->text(), "https://h/y");
+  EXPECT_EQ(linked.desktop->count("copy"), 0);
+}
+
+TEST(ReadersTest, SimulatedHashAgreesWithEqual) {
+  ReaderWorld world(R"("children": [{"ref": "c"}, {"ref": "c"}, {"id": "d"}])");
+  std::vector<Element> list = children(*world.desktop, world.e);
+  ASSERT_EQ(list.size(), 3u);
+  ASSERT_NE(list[0], list[1]);
+  EXPECT_TRUE(world.desktop->equal(list[0], list[1]));
+  EXPECT_EQ(world.desktop->hash(list[0]), world.desktop->hash(list[1]));
+  EXPECT_NE(world.desktop->hash(list[0]), world.desktop->hash(list[2]));
+}
+
 }  // namespace
 }  // namespace dashbridge

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,8 +166,132 @@ TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleEnabledAndSelected) {
     for (const char* attribute : {"AXTitle", "AXValue", "AXDescription", "AXChildren"}) {
       EXPECT_EQ(tree.desktop.count("copy", "field", attribute), 0) << attribute;
     }
-    EXPECT_EQ(tree.desktop.count("copy", "field"), 3);
+    // Besides those three, only whom an entry field labels is asked.
+    bool entryField = std::string(role) != "AXWebArea";
+    EXPECT_EQ(tree.desktop.count("copy", "field", "AXServesAsTitleForUIElements"),
+              entryField ? 1 : 0);
+    EXPECT_EQ(tree.desktop.count("copy", "field"), entryField ? 4 : 3);
     EXPECT_EQ(tree.desktop.count("copy", "typed"), 0);
+  }
+}
+
+Id word(Tree& tree, const char* text) {
+  return tree.add("AXStaticText", {{"AXValue", std::string(text)}});
+}
+
+// A node "node" of `role` holding the word "Go", with `attribute` set, and beside it an
+// entry field "field" that labels or describes it.
+Id labelledBy(Tree& tree, const char* role, const char* attribute) {
+  Id node = tree.add(role, {{attribute, std::string("typed secret")}}, {word(tree, "Go")},
+                     "node");
+  Id field = tree.add("AXTextField",
+                      {{"AXServesAsTitleForUIElements", SimulatedDesktop::ElementList{{node}}}},
+                      {}, "field");
+  return tree.add("AXGroup", {}, {node, field});
+}
+
+// The browser computes the names of some elements from entry fields: one that a field
+// labels or describes, and one named from its content that holds a field. Such a node is
+// not read for its label and is named from its children, where the field gives nothing.
+TEST(NodeTest, KeepsLabelsComputedFromEntryFieldsOutOfTheSnapshot) {
+  struct Case {
+    const char* what;
+    // Builds the page around the node "node" and the field or web area "field".
+    Id (*build)(Tree& tree);
+    const char* label;  // of "node"
+    const char* name;
+  };
+  const Case cases[] = {
+      {"a button labelled by a field",
+       [](Tree& t) { return labelledBy(t, "AXButton", "AXTitle"); }, "", "Go"},
+      {"a heading described by a field",
+       [](Tree& t) { return labelledBy(t, "AXHeading", "AXDescription"); }, "", "Go"},
+      {"a cell holding a field",
+       [](Tree& t) {
+         Id field = t.add("AXTextField", {{"AXValue", std::string("typed")}}, {}, "field");
+         return t.add("AXRow", {},
+                      {t.add("AXCell", {{"AXTitle", std::string("Amount typed")}},
+                             {word(t, "Amount"), field}, "node")});
+       },
+       "", "Amount"},
+      {"a link holding a field deeper down",
+       [](Tree& t) {
+         Id field = t.add("AXSecureTextField", {{"AXValue", std::string("pw")}}, {}, "field");
+         return t.add("AXLink", {{"AXTitle", std::string("Open pw")}},
+                      {t.add("AXGroup", {}, {field}), word(t, "Open")}, "node");
+       },
+       "", "Open"},
+      {"a nested web area",
+       [](Tree& t) {
+         return t.add("AXGroup", {},
+                      {t.add("AXWebArea", {{"AXTitle", std::string("Inner")}},
+                             {word(t, "inner text")}, "node")});
+       },
+       "", ""},
+      {"a group holding a field keeps its label: groups are named by the author only",
+       [](Tree& t) {
+         Id field = t.add("AXTextField", {}, {}, "field");
+         return t.add("AXGroup", {{"AXDescription", std::string("Filter websites")}}, {field},
+                      "node");
+       },
+       "Filter websites", "Filter websites"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    Id root = c.build(tree);
+    Snapshot snapshot(tree.desktop, {tree.desktop.handle(root)});
+    const Node* node = nullptr;
+    for (const Node* n : snapshot.allNodes()) {
+      if (tree.desktop.idOf(n->element()) == tree.desktop.idNamed("node")) node = n;
+    }
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->label(), c.label);
+    EXPECT_EQ(node->name(), c.name);
+    bool readable = std::string(c.label) != "";
+    for (const char* attribute : {"AXTitle", "AXDescription"}) {
+      EXPECT_EQ(tree.desktop.count("copy", "node", attribute), readable ? 1 : 0) << attribute;
+    }
+    std::string field = tree.desktop.idNamed("field") ? "field" : "node";
+    for (const char* attribute : {"AXTitle", "AXDescription", "AXValue", "AXChildren"}) {
+      EXPECT_EQ(tree.desktop.count("copy", field, attribute), 0) << attribute;
+    }
+  }
+}
+
+// A hostile tree costs no more than the bounds allow before it is refused.
+TEST(NodeTest, RefusesTreesPastTheBoundsBeforeReadingThem) {
+  struct Case {
+    const char* what;
+    Id (*build)(Tree& tree);
+    int maxReads;
+  };
+  const Case cases[] = {
+      {"a group claiming 100,000 children",
+       [](Tree& t) { return t.add("AXGroup", {}, t.many(100000)); }, 4},
+      {"a group claiming 100,000 children below 5000 others",
+       [](Tree& t) {
+         std::vector<Id> top = t.many(5000);
+         top.push_back(t.add("AXGroup", {}, t.many(100000)));
+         return t.add("AXGroup", {}, top);
+       },
+       4 * 5002},
+      {"a table row of 16,000 cells, with a column holding them",
+       [](Tree& t) {
+         std::vector<Id> cells = t.many(16000, "AXCell");
+         return t.add("AXTable", {}, {t.add("AXRow", {}, cells), t.add("AXColumn", {}, cells)});
+       },
+       12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    Id root = c.build(tree);
+    tree.desktop.clearCalls();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(tree.buildError(root), BridgeError::limit);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LE(tree.desktop.count("copy"), c.maxReads);
   }
 }
 
@@ -305,6 +430,17 @@ TEST(NodeTest, KeepsOnlyTheRowsOfATableWhoseColumnsHoldTheirCells) {
   EXPECT_EQ(table.subtreeEnd(), 1 + 30 + 30 * 7);
   // Each column cell is found where the last two point, not by a scan of every cell.
   EXPECT_LT(tree.desktop.comparisons, 2 * 30 * 7);
+}
+
+TEST(NodeTest, ChecksTheColumnsOfALargeTableInTimeLinearInItsCells) {
+  Tree tree;
+  Grid grid(tree, 200, 10, true);
+  auto start = std::chrono::steady_clock::now();
+  const Node& table = tree.build(grid.table);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_EQ(table.children().size(), 200u);
+  EXPECT_EQ(table.subtreeEnd(), 1 + 200 + 200 * 10);
+  EXPECT_LT(tree.desktop.comparisons, 2 * 200 * 10);
 }
 
 TEST(NodeTest, AppliesTheTableRule) {

@@ -82,6 +82,7 @@ class WebsiteWalkTest : public ::testing::Test {
 
   void load(std::unique_ptr<SimulatedDesktop> world) {
     bridge.reset();
+    pauses.clear();
     desktop = std::move(world);
     platform.emplace(desktop->platform());
     bridge.emplace(*platform);
@@ -128,11 +129,9 @@ class WebsiteWalkTest : public ::testing::Test {
  private:
   // Whether `id` lies in the tree of `page`, below the web area's children.
   bool isOnPage(SimulatedDesktop::ElementId id, const std::string& page) {
-    std::vector<SimulatedDesktop::ElementId> open;
     const auto& children = desktop->pages.at(page).attributes.at("AXChildren").value;
-    for (SimulatedDesktop::ElementId child : std::get<SimulatedDesktop::ElementList>(children).ids) {
-      open.push_back(child);
-    }
+    std::vector<SimulatedDesktop::ElementId> open =
+        std::get<SimulatedDesktop::ElementList>(children).ids;
     while (!open.empty()) {
       SimulatedDesktop::ElementId next = open.back();
       open.pop_back();
@@ -216,6 +215,18 @@ TEST_F(WebsiteWalkTest, WaitsForTheNextPageToReplaceTheOneRead) {
   EXPECT_EQ(pauses.size(), 3u);
 }
 
+TEST_F(WebsiteWalkTest, WaitsOutAPageBetweenTwoStates) {
+  // The second page shows for a moment under another list's path, which reads as layout.
+  SimulatedDesktop::StoredAttribute url = desktop->pages.at("own-list-2").attributes.at("AXURL");
+  desktop->pages.at("own-list-2").attributes["AXURL"] = {
+      0, *Url::parse(dashboardUrl("/websites/collaborations"))};
+  onPause = [this, url](int pause) {
+    if (pause == 2) desktop->pages.at("own-list-2").attributes["AXURL"] = url;
+  };
+  EXPECT_EQ(describe(walk()), kSampleLists);
+  EXPECT_EQ(pauses.size(), 2u);
+}
+
 TEST_F(WebsiteWalkTest, StopsWhenCollaborationsDoesNotShowThatList) {
   pressShowing("collaborations", "own-list-2").pressShowsPage = "own-list-2";
   desktop->currentPage = "home";
@@ -228,6 +239,7 @@ TEST_F(WebsiteWalkTest, StopsOnTheBridgesRefusalMidWalk) {
     const char* what;
     std::function<void()> change;
     const char* expected;
+    size_t pauses;  // only a page refused as layout is waited out
   };
   const Case cases[] = {
       {"the next page is the sign-in page",
@@ -237,22 +249,22 @@ TEST_F(WebsiteWalkTest, StopsOnTheBridgesRefusalMidWalk) {
              0, *Url::parse(loginUrl("/sign-in"))};
          pressShowing("own-list-2", "own-list").pressShowsPage = "sign-in";
        },
-       "stopped: signIn in owned after 1"},
+       "stopped: signIn in owned after 1", 0},
       {"the browser refuses the next-page press",
        [this] {
          pressShowing("own-list-2", "own-list").pressResult = -25200;
        },
-       "stopped: action in owned after 1"},
+       "stopped: action in owned after 1", 0},
       {"the browser leaves the front on the second page",
        [this] {
          desktop->beforeRead = [this](SimulatedDesktop::ElementId, std::string_view) {
            if (desktop->currentPage == "own-list-2") desktop->frontmost.reset();
          };
        },
-       "stopped: focus in collaborations after 0"},
+       "stopped: focus in collaborations after 0", 0},
       {"the collaborations list has no heading the bridge knows",
        [this] { retitle("Collaboration websites", "Shared websites"); },
-       "stopped: layout in collaborations after 0"},
+       "stopped: layout in collaborations after 0", kSettleObservations - 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,6 +272,7 @@ TEST_F(WebsiteWalkTest, StopsOnTheBridgesRefusalMidWalk) {
     c.change();
     desktop->currentPage = "home";
     EXPECT_EQ(describe(walk()), c.expected);
+    EXPECT_EQ(pauses.size(), c.pauses);
   }
 }
 
@@ -286,7 +299,6 @@ TEST_F(WebsiteWalkTest, WaitsForPermissionAndFocusOnlyAfterItsOwnOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     load(loadBuiltInSample());
-    pauses.clear();
     std::optional<RunningApplication> browser = desktop->frontmost;
     if (!c.inFrontAtFirst) desktop->frontmost = RunningApplication{"org.example.editor", 777};
     desktop->trusted = c.trustedAtFirst;

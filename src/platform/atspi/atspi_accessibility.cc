@@ -1,11 +1,10 @@
 #include "platform/atspi/atspi_accessibility.h"
 
-#include <algorithm>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include <cstdlib>
+#include <unordered_map>
+#include <utility>
 
+#include "platform/atspi/bounded_connect.h"
 #include "platform/atspi/dbus_calls.h"
 
 namespace dashbridge {
@@ -21,80 +20,49 @@ constexpr DBusObject kAccessibilityBus{G_BUS_TYPE_SESSION, "org.a11y.Bus", "/org
 constexpr DBusObject kAccessibilityStatus{G_BUS_TYPE_SESSION, "org.a11y.Bus", "/org/a11y/bus",
                                           "org.a11y.Status"};
 
+// Names of the protocol.
+constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+constexpr const char* kBusDaemon = "org.freedesktop.DBus";
+constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* kCachePath = "/org/a11y/atspi/cache";
+constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
+constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
+
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
 }
 
-// A handle for `accessible`, whose reference it takes over; null for null.
-Element handleOf(AtspiAccessible* accessible) {
-  if (accessible == nullptr) return nullptr;
-  return std::make_shared<AtspiElementHandle>(accessible);
-}
-
 AttributeRead failed(int result = kFailed) { return AttributeRead{result, std::monostate{}}; }
 
-// The `count` children of `accessible` in one call, through its collection interface: the
-// matches of a rule that every element meets, without descending. The application gives
-// them in child order, as the calls by index would; none when the call fails or gives
-// another number of children.
-std::optional<std::vector<Element>> childrenInOneCall(AtspiAccessible* accessible,
-                                                      gint count) {
-  static AtspiMatchRule* const everyElement = [] {
-    AtspiStateSet* noStates = atspi_state_set_new(nullptr);
-    AtspiMatchRule* rule = atspi_match_rule_new(
-        noStates, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
-        ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE);
-    g_object_unref(noStates);
-    return rule;
-  }();
-  GError* error = nullptr;
-  GArray* matches = atspi_collection_get_matches(ATSPI_COLLECTION(accessible), everyElement,
-                                                 ATSPI_Collection_SORT_ORDER_CANONICAL, 0,
-                                                 FALSE, &error);
-  g_clear_error(&error);
-  if (matches == nullptr) return std::nullopt;
-  std::vector<Element> children;
-  children.reserve(matches->len);
-  for (guint i = 0; i < matches->len; ++i) {
-    children.push_back(handleOf(g_array_index(matches, AtspiAccessible*, i)));
-  }
-  g_array_free(matches, TRUE);
-  bool whole = static_cast<gint>(children.size()) == count &&
-               std::all_of(children.begin(), children.end(), [](const Element& e) { return e; });
-  if (!whole) return std::nullopt;
-  return children;
+// The single value of a reply of a one-member type.
+GVariant* onlyValue(GVariant* reply) { return g_variant_get_child_value(reply, 0); }
+
+// The text of a reply of type "(s)", as a read.
+AttributeRead textRead(GVariant* reply) {
+  if (reply == nullptr) return failed();
+  const char* text = nullptr;
+  g_variant_get(reply, "(&s)", &text);
+  return AttributeRead{0, std::string(text)};
 }
 
-// Takes over `text`, a string libatspi allocated: a read of it, failed when null.
-AttributeRead textRead(gchar* text) {
-  if (text == nullptr) return failed();
-  AttributeRead read{0, std::string(text)};
-  g_free(text);
-  return read;
+// Calls `then` once `count` calls have ended; so do several calls' continuations join.
+std::shared_ptr<std::function<void()>> joinAfter(std::size_t count, std::function<void()> then) {
+  auto left = std::make_shared<std::size_t>(count);
+  return std::make_shared<std::function<void()>>([left, then = std::move(then)] {
+    if (--*left == 0) then();
+  });
 }
-
-// Every read below goes through one of these, so no error of the interface is kept,
-// printed or thrown.
-class ErrorSink {
- public:
-  ErrorSink() = default;
-  ErrorSink(const ErrorSink&) = delete;
-  ErrorSink& operator=(const ErrorSink&) = delete;
-  ~ErrorSink() { g_clear_error(&error_); }
-
-  /// Where the next call reports its error; forgets the previous one.
-  GError** out() {
-    g_clear_error(&error_);
-    return &error_;
-  }
-  /// True when the last call reported an error.
-  bool failed() const { return error_ != nullptr; }
-
- private:
-  GError* error_ = nullptr;
-};
 
 }  // namespace
+
+AtspiAccessibilityServices::AtspiAccessibilityServices() : context_(g_main_context_new()) {}
+
+AtspiAccessibilityServices::~AtspiAccessibilityServices() {
+  applications_.clear();
+  if (bus_ != nullptr) g_object_unref(bus_);
+  g_main_context_unref(context_);
+}
 
 bool AtspiAccessibilityServices::isProcessTrusted() {
   std::optional<std::string> address = textCall(kAccessibilityBus, "GetAddress");
@@ -106,228 +74,553 @@ void AtspiAccessibilityServices::promptForTrust() {
   setBooleanProperty(kAccessibilityStatus, "IsEnabled", true);
 }
 
-bool AtspiAccessibilityServices::connect() {
-  if (!connected_) connected_ = atspi_init() >= 0;
-  return connected_;
+GDBusConnection* AtspiAccessibilityServices::bus() {
+  if (bus_ != nullptr && !g_dbus_connection_is_closed(bus_)) return bus_;
+  if (bus_ != nullptr) {
+    // A new bus has new names: what was known of the old one's applications is void.
+    applications_.clear();
+    g_object_unref(bus_);
+    bus_ = nullptr;
+  }
+  // The variable the accessibility bus's launcher may set, else the launcher's answer.
+  const char* variable = std::getenv("AT_SPI_BUS_ADDRESS");
+  std::optional<std::string> address;
+  if (variable != nullptr && *variable != '\0') {
+    address = variable;
+  } else {
+    address = textCall(kAccessibilityBus, "GetAddress");
+  }
+  if (!address || address->empty()) return nullptr;
+  bus_ = connectBounded(context_, *address, true, timeoutMilliseconds_);
+  return bus_;
+}
+
+std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(
+    const std::string& busName) {
+  auto known = applications_.find(busName);
+  if (known != applications_.end()) return known->second;
+  auto created = std::make_shared<AtspiApplication>(busName, bus_);
+  applications_.emplace(busName, created);
+  return created;
+}
+
+void AtspiAccessibilityServices::connectDirectly(AtspiApplication& application) {
+  if (application.directTried) return;
+  application.directTried = true;
+  std::optional<std::string> address;
+  CallBatch batch = newBatch();
+  batch.call(applications_.at(application.busName), kRootPath, "org.a11y.atspi.Application",
+             "GetApplicationBusAddress", nullptr, G_VARIANT_TYPE("(s)"),
+             [&address](GVariant* reply, const GError*) {
+               const char* text = nullptr;
+               if (reply != nullptr) g_variant_get(reply, "(&s)", &text);
+               if (text != nullptr) address = text;
+             });
+  batch.run();
+  if (!address || address->empty()) return;
+  GDBusConnection* direct = connectBounded(context_, *address, false, timeoutMilliseconds_);
+  if (direct == nullptr) return;
+  if (application.connection != nullptr) g_object_unref(application.connection);
+  application.connection = direct;
+  application.direct = true;
+}
+
+Element AtspiAccessibilityServices::handleOf(const ObjectReference& reference) {
+  return std::make_shared<AtspiElementHandle>(application(reference.busName), reference.path);
+}
+
+std::optional<std::vector<Element>> AtspiAccessibilityServices::handlesOf(
+    const std::optional<std::vector<ObjectReference>>& references) {
+  if (!references) return std::nullopt;
+  std::vector<Element> elements;
+  elements.reserve(references->size());
+  for (const ObjectReference& reference : *references) elements.push_back(handleOf(reference));
+  return elements;
+}
+
+std::vector<ObjectReference> AtspiAccessibilityServices::registeredApplications() {
+  if (bus() == nullptr) return {};
+  std::optional<std::vector<ObjectReference>> found;
+  CallBatch batch = newBatch();
+  batch.call(application(kRegistry), kRootPath, kAccessible, "GetChildren", nullptr,
+             G_VARIANT_TYPE("(a(so))"), [&found](GVariant* reply, const GError*) {
+               if (reply == nullptr) return;
+               GVariant* list = onlyValue(reply);
+               found = referencesIn(list);
+               g_variant_unref(list);
+             });
+  batch.run();
+  return found.value_or(std::vector<ObjectReference>{});
+}
+
+std::vector<std::optional<int>> AtspiAccessibilityServices::processesOf(
+    const std::vector<ObjectReference>& applications) {
+  std::vector<std::optional<int>> processes(applications.size());
+  CallBatch batch = newBatch();
+  for (std::size_t i = 0; i < applications.size(); ++i) {
+    batch.call(application(kBusDaemon), "/org/freedesktop/DBus", kBusDaemon,
+               "GetConnectionUnixProcessID",
+               g_variant_new("(s)", applications[i].busName.c_str()), G_VARIANT_TYPE("(u)"),
+               [&process = processes[i]](GVariant* reply, const GError*) {
+                 if (reply == nullptr) return;
+                 guint32 id = 0;
+                 g_variant_get(reply, "(u)", &id);
+                 if (id > 0 && id <= G_MAXINT) process = static_cast<int>(id);
+               });
+  }
+  batch.run();
+  return processes;
 }
 
 Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
-  if (!connect()) return nullptr;
-  AtspiAccessible* desktop = atspi_get_desktop(0);
-  if (desktop == nullptr) return nullptr;
-  ErrorSink error;
-  Element found;
-  gint count = atspi_accessible_get_child_count(desktop, error.out());
-  for (gint i = 0; i < count && !found; ++i) {
-    AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, error.out());
-    if (application == nullptr) continue;
-    guint process = atspi_accessible_get_process_id(application, error.out());
-    if (!error.failed() && static_cast<int>(process) == processIdentifier) {
-      found = handleOf(application);
-    } else {
-      g_object_unref(application);
-    }
+  std::vector<ObjectReference> registered = registeredApplications();
+  std::vector<std::optional<int>> processes = processesOf(registered);
+  for (std::size_t i = 0; i < registered.size(); ++i) {
+    if (processes[i] != processIdentifier) continue;
+    Element found = handleOf(registered[i]);
+    connectDirectly(*atspiHandle(found)->application());
+    return found;
   }
-  g_object_unref(desktop);
-  return found;
-}
-
-void AtspiAccessibilityServices::setMessagingTimeout(const Element&, double seconds) {
-  int milliseconds = static_cast<int>(seconds * 1000);
-  atspi_set_timeout(milliseconds, milliseconds);
-  timeoutMilliseconds_ = milliseconds;
-}
-
-const AtspiElementHandle::Facts* AtspiAccessibilityServices::facts(
-    const AtspiElementHandle& element) {
-  AtspiElementHandle::FactsRead& read = element.factsRead();
-  if (read.command != command_) {
-    read.command = command_;
-    // libatspi keeps what it read, updated by the events it dispatches during later calls;
-    // the first read of a command asks the application again.
-    atspi_accessible_clear_cache(element.get());
-    // Both calls at once where the application has a connection of its own; libatspi's
-    // one after the other otherwise.
-    if (std::optional<RoleAndStates> both =
-            readRoleAndStates(element.get(), timeoutMilliseconds_)) {
-      StateBits bits = both->states;
-      read.readable = bits != 0 && !hasState(bits, ATSPI_STATE_DEFUNCT);
-      read.facts = {both->role, bits, axRole(both->role, bits)};
-      return read.readable ? &read.facts : nullptr;
-    }
-    ErrorSink error;
-    AtspiRole role = atspi_accessible_get_role(element.get(), error.out());
-    read.readable = !error.failed();
-    if (read.readable) {
-      AtspiStateSet* states = atspi_accessible_get_state_set(element.get());
-      StateBits bits = states != nullptr ? static_cast<StateBits>(states->states) : 0;
-      if (states != nullptr) g_object_unref(states);
-      // A call that fails gives the empty set or the defunct state, never an error.
-      read.readable = bits != 0 && !hasState(bits, ATSPI_STATE_DEFUNCT);
-      read.facts = {role, bits, axRole(role, bits)};
-    }
-  }
-  return read.readable ? &read.facts : nullptr;
-}
-
-const AccessibleProperties* AtspiAccessibilityServices::properties(
-    const AtspiElementHandle& element) {
-  AtspiElementHandle::PropertiesRead& read = element.propertiesRead();
-  if (read.command != command_) {
-    read.command = command_;
-    read.properties = readAccessibleProperties(element.get(), timeoutMilliseconds_);
-  }
-  return read.properties ? &*read.properties : nullptr;
-}
-
-Element AtspiAccessibilityServices::activeFrame(const AtspiElementHandle& application) {
-  ErrorSink error;
-  gint count = atspi_accessible_get_child_count(application.get(), error.out());
-  Element active;
-  int actives = 0;
-  for (gint i = 0; i < count; ++i) {
-    Element frame = handleOf(atspi_accessible_get_child_at_index(application.get(), i, error.out()));
-    if (!frame) continue;
-    const AtspiElementHandle::Facts* frameFacts = facts(*atspiHandle(frame));
-    if (frameFacts != nullptr && hasState(frameFacts->states, ATSPI_STATE_ACTIVE)) {
-      ++actives;
-      active = frame;
-    }
-  }
-  return actives == 1 ? active : nullptr;
+  return nullptr;
 }
 
 std::optional<int> AtspiAccessibilityServices::activeApplicationProcess() {
-  if (!connect()) return std::nullopt;
-  AtspiAccessible* desktop = atspi_get_desktop(0);
-  if (desktop == nullptr) return std::nullopt;
-  ErrorSink error;
-  std::vector<int> processes;
-  gint count = atspi_accessible_get_child_count(desktop, error.out());
-  for (gint i = 0; i < count; ++i) {
-    Element application = handleOf(atspi_accessible_get_child_at_index(desktop, i, error.out()));
-    if (!application) continue;
-    const AtspiElementHandle& handle = *atspiHandle(application);
-    if (!activeFrame(handle)) continue;
-    guint process = atspi_accessible_get_process_id(handle.get(), error.out());
-    if (!error.failed()) processes.push_back(static_cast<int>(process));
+  std::vector<ObjectReference> registered = registeredApplications();
+  std::vector<ObjectReference> active;
+  CallBatch batch = newBatch();
+  std::vector<Element> roots;
+  for (const ObjectReference& reference : registered) roots.push_back(handleOf(reference));
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    findActiveFrame(batch, *atspiHandle(roots[i]), [&, i](Element frame) {
+      if (frame) active.push_back(registered[i]);
+    });
   }
-  g_object_unref(desktop);
-  if (processes.size() != 1) return std::nullopt;
-  return processes.front();
+  batch.run();
+  if (active.size() != 1) return std::nullopt;
+  return processesOf(active).front();
+}
+
+void AtspiAccessibilityServices::setMessagingTimeout(const Element&, double seconds) {
+  timeoutMilliseconds_ = static_cast<int>(seconds * 1000);
+}
+
+void AtspiAccessibilityServices::keepCacheItems(AtspiApplication& application,
+                                                std::vector<CacheItem> items) {
+  application.itemsCommand = command_;
+  application.items.clear();
+  application.childrenOf.clear();
+  std::unordered_map<std::string, std::vector<const CacheItem*>> placed;
+  for (CacheItem& item : items) {
+    if (item.object.busName != application.busName) continue;
+    std::string path = item.object.path;
+    application.items.insert_or_assign(path, std::move(item));
+  }
+  for (const auto& [path, item] : application.items) {
+    if (item.parent.busName == application.busName) placed[item.parent.path].push_back(&item);
+  }
+  // An object's children come from the cache only when every one of them is there, each
+  // in its own place.
+  for (auto& [parentPath, children] : placed) {
+    auto parent = application.items.find(parentPath);
+    if (parent == application.items.end() ||
+        static_cast<std::size_t>(parent->second.childCount) != children.size()) {
+      continue;
+    }
+    std::vector<std::string> paths(children.size());
+    bool whole = true;
+    for (const CacheItem* child : children) {
+      std::size_t index = static_cast<std::size_t>(child->indexInParent);
+      whole = whole && child->indexInParent >= 0 && index < paths.size() && paths[index].empty();
+      if (whole) paths[index] = child->object.path;
+    }
+    if (whole) application.childrenOf.emplace(parentPath, std::move(paths));
+  }
+  for (const auto& [path, item] : application.items) {
+    if (item.childCount == 0) application.childrenOf.emplace(path, std::vector<std::string>{});
+  }
+}
+
+void AtspiAccessibilityServices::findActiveFrame(CallBatch& batch,
+                                                 const AtspiElementHandle& root, Found found) {
+  std::shared_ptr<AtspiApplication> owner = root.application();
+  std::string rootPath = root.path();
+  // Decides among the children of the root once their states are known.
+  auto decide = [this, owner](const std::vector<std::string>& frames,
+                              const std::vector<StateBits>& states) -> Element {
+    Element active;
+    int actives = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (hasState(states[i], ATSPI_STATE_ACTIVE)) {
+        ++actives;
+        active = handleOf(ObjectReference{owner->busName, frames[i]});
+      }
+    }
+    return actives == 1 ? active : nullptr;
+  };
+  // Without the application's cache: its children, then the state of each.
+  auto byCalls = [this, &batch, owner, rootPath, decide, found]() {
+    batch.call(owner, rootPath, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
+               [this, &batch, owner, decide, found](GVariant* reply, const GError*) {
+                 std::optional<std::vector<ObjectReference>> children;
+                 if (reply != nullptr) {
+                   GVariant* list = onlyValue(reply);
+                   children = referencesIn(list);
+                   g_variant_unref(list);
+                 }
+                 if (!children) return found(nullptr);
+                 auto frames = std::make_shared<std::vector<std::string>>();
+                 for (const ObjectReference& child : *children) {
+                   if (child.busName == owner->busName) frames->push_back(child.path);
+                 }
+                 if (frames->empty()) return found(nullptr);
+                 auto states = std::make_shared<std::vector<StateBits>>(frames->size());
+                 auto done = joinAfter(frames->size(), [frames, states, decide, found] {
+                   found(decide(*frames, *states));
+                 });
+                 for (std::size_t i = 0; i < frames->size(); ++i) {
+                   batch.call(owner, (*frames)[i], kAccessible, "GetState", nullptr,
+                              G_VARIANT_TYPE("(au)"),
+                              [states, i, done](GVariant* stateReply, const GError*) {
+                                if (stateReply != nullptr) {
+                                  GVariant* words = onlyValue(stateReply);
+                                  (*states)[i] = stateBitsIn(words).value_or(0);
+                                  g_variant_unref(words);
+                                }
+                                (*done)();
+                              });
+                 }
+               });
+  };
+  batch.call(owner, kCachePath, "org.a11y.atspi.Cache", "GetItems", nullptr, nullptr,
+             [this, owner, rootPath, decide, found, byCalls](GVariant* reply, const GError*) {
+               std::optional<std::vector<CacheItem>> items = cacheItemsIn(reply);
+               if (items) keepCacheItems(*owner, std::move(*items));
+               auto children = owner->childrenOf.find(rootPath);
+               if (!items || children == owner->childrenOf.end()) return byCalls();
+               std::vector<StateBits> states;
+               for (const std::string& path : children->second) {
+                 states.push_back(owner->items.at(path).states);
+               }
+               found(decide(children->second, states));
+             });
+}
+
+void AtspiAccessibilityServices::withFacts(
+    CallBatch& batch, const AtspiElementHandle& element,
+    std::function<void(const AtspiElementHandle::Facts*)> then) {
+  AtspiElementHandle::FactsRead& read = element.factsRead();
+  auto settle = [&read](AtspiRole role, StateBits states) {
+    // A failed call may give the empty set or the defunct state rather than an error.
+    read.readable = states != 0 && !hasState(states, ATSPI_STATE_DEFUNCT);
+    read.facts = {role, states, axRole(role, states)};
+  };
+  if (read.command != command_) {
+    AtspiApplication& owner = *element.application();
+    auto cached = owner.itemsCommand == command_ ? owner.items.find(element.path())
+                                                 : owner.items.end();
+    if (cached != owner.items.end()) {
+      read.command = command_;
+      settle(cached->second.role, cached->second.states);
+    }
+  }
+  if (read.command == command_) return then(read.readable ? &read.facts : nullptr);
+  read.command = command_;
+  read.readable = false;
+  // Both calls at once; the element's reads go on when both have come back.
+  auto role = std::make_shared<std::optional<AtspiRole>>();
+  auto states = std::make_shared<std::optional<StateBits>>();
+  auto done = joinAfter(2, [&read, role, states, settle, then] {
+    if (*role && *states) settle(**role, **states);
+    then(read.readable ? &read.facts : nullptr);
+  });
+  batch.call(element.application(), element.path(), kAccessible, "GetRole", nullptr,
+             G_VARIANT_TYPE("(u)"), [role, done](GVariant* reply, const GError*) {
+               if (reply != nullptr) {
+                 guint32 value = 0;
+                 g_variant_get(reply, "(u)", &value);
+                 *role = static_cast<AtspiRole>(value);
+               }
+               (*done)();
+             });
+  batch.call(element.application(), element.path(), kAccessible, "GetState", nullptr,
+             G_VARIANT_TYPE("(au)"), [states, done](GVariant* reply, const GError*) {
+               if (reply != nullptr) {
+                 GVariant* words = onlyValue(reply);
+                 *states = stateBitsIn(words);
+                 g_variant_unref(words);
+               }
+               (*done)();
+             });
+}
+
+void AtspiAccessibilityServices::readProperties(
+    CallBatch& batch, const AtspiElementHandle& element,
+    std::function<void(const AccessibleProperties*)> then) {
+  AtspiElementHandle::PropertiesRead& read = element.propertiesRead();
+  if (read.command == command_) return then(read.properties ? &*read.properties : nullptr);
+  read.command = command_;
+  read.properties.reset();
+  batch.call(element.application(), element.path(), kProperties, "GetAll",
+             g_variant_new("(s)", kAccessible), G_VARIANT_TYPE("(a{sv})"),
+             [&read, then](GVariant* reply, const GError*) {
+               if (reply != nullptr) {
+                 GVariant* all = onlyValue(reply);
+                 read.properties = accessiblePropertiesIn(all);
+                 g_variant_unref(all);
+               }
+               then(read.properties ? &*read.properties : nullptr);
+             });
+}
+
+void AtspiAccessibilityServices::readChildren(CallBatch& batch,
+                                              const AtspiElementHandle& element,
+                                              AttributeRead& read) {
+  std::shared_ptr<AtspiApplication> owner = element.application();
+  if (owner->itemsCommand == command_) {
+    auto cached = owner->childrenOf.find(element.path());
+    if (cached != owner->childrenOf.end()) {
+      std::vector<Element> children;
+      children.reserve(cached->second.size());
+      for (const std::string& path : cached->second) {
+        children.push_back(handleOf(ObjectReference{owner->busName, path}));
+      }
+      read = AttributeRead{0, std::move(children)};
+      return;
+    }
+  }
+  std::string path = element.path();
+  // One child at a time, as many as the element says it has, for applications without
+  // the call that gives them all.
+  auto byIndex = [this, &batch, owner, path, &read]() {
+    batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
+               G_VARIANT_TYPE("(v)"), [this, &batch, owner, path, &read](GVariant* reply,
+                                                                          const GError*) {
+                 gint32 count = -1;
+                 if (reply != nullptr) {
+                   GVariant* value = nullptr;
+                   g_variant_get(reply, "(v)", &value);
+                   if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) {
+                     count = g_variant_get_int32(value);
+                   }
+                   g_variant_unref(value);
+                 }
+                 if (count < 0) return;
+                 auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
+                     static_cast<std::size_t>(count));
+                 if (count == 0) read = AttributeRead{0, std::vector<Element>{}};
+                 auto done = joinAfter(children->size(), [this, children, &read] {
+                   std::vector<ObjectReference> all;
+                   for (const auto& child : *children) {
+                     if (!child) return;
+                     all.push_back(*child);
+                   }
+                   read = AttributeRead{0, *handlesOf(all)};
+                 });
+                 for (gint32 i = 0; i < count; ++i) {
+                   batch.call(owner, path, kAccessible, "GetChildAtIndex",
+                              g_variant_new("(i)", i), G_VARIANT_TYPE("((so))"),
+                              [children, i, done](GVariant* childReply, const GError*) {
+                                if (childReply != nullptr) {
+                                  GVariant* reference = onlyValue(childReply);
+                                  (*children)[i] = referenceIn(reference);
+                                  g_variant_unref(reference);
+                                }
+                                (*done)();
+                              });
+                 }
+               });
+  };
+  if (owner->lacksGetChildren) return byIndex();
+  batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
+             [this, owner, &read, byIndex](GVariant* reply, const GError* error) {
+               if (reply == nullptr) {
+                 if (error != nullptr && g_dbus_error_is_remote_error(error)) {
+                   gchar* name = g_dbus_error_get_remote_error(error);
+                   bool unknown = g_strcmp0(name, kUnknownMethod) == 0;
+                   g_free(name);
+                   if (unknown) {
+                     owner->lacksGetChildren = true;
+                     byIndex();
+                   }
+                 }
+                 return;
+               }
+               GVariant* list = onlyValue(reply);
+               std::optional<std::vector<Element>> children = handlesOf(referencesIn(list));
+               g_variant_unref(list);
+               if (children) read = AttributeRead{0, std::move(*children)};
+             });
+}
+
+void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
+                                                const AtspiElementHandle& element,
+                                                const AtspiElementHandle::Facts* facts,
+                                                std::span<const AttributeRequest> requests,
+                                                const std::vector<std::size_t>& indexes,
+                                                std::vector<AttributeRead>& reads) {
+  if (facts == nullptr) return;  // every read of the element stays failed
+  const std::shared_ptr<AtspiApplication>& owner = element.application();
+  const std::string& path = element.path();
+  std::vector<AttributeRead*> titles;
+  std::vector<AttributeRead*> descriptions;
+  for (std::size_t index : indexes) {
+    std::string_view attribute = requests[index].attribute;
+    AttributeRead& read = reads[index];
+    if (attribute == "AXRole") {
+      read = AttributeRead{0, std::string(facts->axRole)};
+    } else if (attribute == "AXEnabled") {
+      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
+    } else if (attribute == "AXSelected") {
+      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_SELECTED)};
+    } else if (attribute == "AXElementBusy") {
+      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
+    } else if (isTextEntry(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
+      // Of a text field nothing else is read but whom it labels, and of a document out of
+      // sight nothing at all: not a name, text or children, however it is asked.
+      read = failed(kUnsupported);
+      if (attribute != "AXServesAsTitleForUIElements" || !isTextEntry(facts->axRole)) continue;
+      batch.call(owner, path, kAccessible, "GetRelationSet", nullptr,
+                 G_VARIANT_TYPE("(a(ua(so)))"), [this, &read](GVariant* reply, const GError*) {
+                   read = failed();
+                   if (reply == nullptr) return;
+                   GVariant* relations = onlyValue(reply);
+                   std::optional<std::vector<Element>> targets = handlesOf(relationTargetsIn(
+                       relations, ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR));
+                   g_variant_unref(relations);
+                   if (targets) read = AttributeRead{0, std::move(*targets)};
+                 });
+    } else if (attribute == "AXTitle") {
+      titles.push_back(&read);
+    } else if (attribute == "AXDescription") {
+      descriptions.push_back(&read);
+    } else if (attribute == "AXValue") {
+      if (facts->axRole != "AXStaticText") {
+        read = failed(kUnsupported);
+        continue;
+      }
+      batch.call(owner, path, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1),
+                 G_VARIANT_TYPE("(s)"),
+                 [&read](GVariant* reply, const GError*) { read = textRead(reply); });
+    } else if (attribute == "AXSubrole") {
+      std::string_view fixed = axSubrole(facts->role, "");
+      AtspiRole role = facts->role;
+      auto answer = [&read, role](const std::optional<std::string>& xmlRoles) {
+        if (!xmlRoles) return;
+        std::string_view subrole = axSubrole(role, *xmlRoles);
+        read = subrole.empty() ? failed(kUnsupported) : AttributeRead{0, std::string(subrole)};
+      };
+      const AtspiElementHandle::PropertiesRead& made = element.propertiesRead();
+      if (!fixed.empty()) {
+        read = AttributeRead{0, std::string(fixed)};
+      } else if (made.command == command_ && made.properties && made.properties->xmlRoles) {
+        answer(made.properties->xmlRoles);
+      } else {
+        batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
+                   [answer](GVariant* reply, const GError*) {
+                     if (reply == nullptr) return;
+                     GVariant* attributes = onlyValue(reply);
+                     answer(xmlRolesIn(attributes));
+                     g_variant_unref(attributes);
+                   });
+      }
+    } else if (attribute == "AXChildren") {
+      readChildren(batch, element, read);
+    } else if (attribute == "AXURL" && facts->axRole == "AXWebArea") {
+      // Firefox keeps the address under "DocURL" and leaves "URI" empty.
+      auto ask = [owner, path, &batch](const char* name, CallBatch::Done done) {
+        batch.call(owner, path, "org.a11y.atspi.Document", "GetAttributeValue",
+                   g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), std::move(done));
+      };
+      ask("URI", [&read, ask](GVariant* reply, const GError*) {
+        read = textRead(reply);
+        auto* text = std::get_if<std::string>(&read.value);
+        if (read.result != 0 || text == nullptr || !text->empty()) return;
+        ask("DocURL", [&read](GVariant* docReply, const GError*) { read = textRead(docReply); });
+      });
+    } else if (attribute == "AXURL" && facts->axRole == "AXLink") {
+      batch.call(owner, path, "org.a11y.atspi.Hyperlink", "GetURI", g_variant_new("(i)", 0),
+                 G_VARIANT_TYPE("(s)"),
+                 [&read](GVariant* reply, const GError*) { read = textRead(reply); });
+    } else if (attribute == "AXFocusedWindow" && facts->axRole == "AXApplication") {
+      findActiveFrame(batch, element, [&read](Element frame) {
+        if (frame) read = AttributeRead{0, std::move(frame)};
+      });
+    } else {
+      read = failed(kUnsupported);
+    }
+  }
+  if (titles.empty() && descriptions.empty()) return;
+  // The name and the description come in one call, and only for an element whose title
+  // or description was asked for.
+  readProperties(batch, element, [titles, descriptions](const AccessibleProperties* properties) {
+    if (properties == nullptr) return;
+    for (AttributeRead* read : titles) *read = AttributeRead{0, properties->name};
+    for (AttributeRead* read : descriptions) *read = AttributeRead{0, properties->description};
+  });
+}
+
+std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
+    std::span<const AttributeRequest> requests) {
+  std::vector<AttributeRead> reads(requests.size(), failed());
+  // The requests by element, in the order of their first request.
+  std::vector<const AtspiElementHandle*> elements;
+  std::unordered_map<const AtspiElementHandle*, std::vector<std::size_t>> byElement;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const AtspiElementHandle* handle = atspiHandle(*requests[i].element);
+    if (handle == nullptr) continue;
+    std::vector<std::size_t>& indexes = byElement[handle];
+    if (indexes.empty()) elements.push_back(handle);
+    indexes.push_back(i);
+  }
+  if (elements.empty()) return reads;
+  CallBatch batch = newBatch();
+  for (const AtspiElementHandle* element : elements) {
+    const std::vector<std::size_t>& indexes = byElement.at(element);
+    withFacts(batch, *element, [this, &batch, element, requests, &indexes,
+                                &reads](const AtspiElementHandle::Facts* facts) {
+      readAttributes(batch, *element, facts, requests, indexes, reads);
+    });
+  }
+  batch.run();
+  return reads;
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,
                                                              std::string_view attribute) {
-  const AtspiElementHandle* handle = atspiHandle(element);
-  if (handle == nullptr) return failed();
-  const AtspiElementHandle::Facts* known = facts(*handle);
-  if (known == nullptr) return failed();
-  AtspiAccessible* accessible = handle->get();
-  ErrorSink error;
-
-  if (attribute == "AXRole") return AttributeRead{0, std::string(known->axRole)};
-  if (attribute == "AXEnabled") return AttributeRead{0, hasState(known->states, ATSPI_STATE_ENABLED)};
-  if (attribute == "AXSelected") {
-    return AttributeRead{0, hasState(known->states, ATSPI_STATE_SELECTED)};
-  }
-  if (attribute == "AXElementBusy") {
-    return AttributeRead{0, hasState(known->states, ATSPI_STATE_BUSY)};
-  }
-  // Nothing else of a text field is read: not its name, not its text, not its children.
-  if (isTextEntry(known->axRole)) return failed(kUnsupported);
-
-  // Every round trip counts on a page of thousands of nodes: the name, description,
-  // attributes and child count come in one call, the first time one of them is asked for.
-  if (attribute == "AXTitle") {
-    if (const AccessibleProperties* batch = properties(*handle)) {
-      return AttributeRead{0, batch->name};
-    }
-    return textRead(atspi_accessible_get_name(accessible, error.out()));
-  }
-  if (attribute == "AXDescription") {
-    if (const AccessibleProperties* batch = properties(*handle)) {
-      return AttributeRead{0, batch->description};
-    }
-    return textRead(atspi_accessible_get_description(accessible, error.out()));
-  }
-  if (attribute == "AXValue") {
-    if (known->axRole != "AXStaticText") return failed(kUnsupported);
-    return textRead(atspi_text_get_text(ATSPI_TEXT(accessible), 0, -1, error.out()));
-  }
-  if (attribute == "AXSubrole") {
-    std::string_view subrole = axSubrole(known->role, "");
-    if (subrole.empty()) {
-      if (const AccessibleProperties* batch = properties(*handle)) {
-        subrole = axSubrole(known->role, batch->xmlRoles);
-      } else {
-        GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
-        if (attributes == nullptr) return failed();
-        auto* xmlRoles = static_cast<const char*>(g_hash_table_lookup(attributes, "xml-roles"));
-        subrole = axSubrole(known->role, xmlRoles != nullptr ? xmlRoles : "");
-        g_hash_table_unref(attributes);
-      }
-    }
-    if (subrole.empty()) return failed(kUnsupported);
-    return AttributeRead{0, std::string(subrole)};
-  }
-  if (attribute == "AXChildren") {
-    const AccessibleProperties* batch = properties(*handle);
-    gint count = batch != nullptr ? batch->childCount
-                                  : atspi_accessible_get_child_count(accessible, error.out());
-    if (error.failed()) return failed();
-    // One call instead of one per child, where the element offers it.
-    if (count > 1) {
-      if (std::optional<std::vector<Element>> all = childrenInOneCall(accessible, count)) {
-        return AttributeRead{0, std::move(*all)};
-      }
-    }
-    std::vector<Element> children;
-    children.reserve(count > 0 ? count : 0);
-    for (gint i = 0; i < count; ++i) {
-      Element child = handleOf(atspi_accessible_get_child_at_index(accessible, i, error.out()));
-      if (!child) return failed();
-      children.push_back(std::move(child));
-    }
-    return AttributeRead{0, std::move(children)};
-  }
-  if (attribute == "AXURL") {
-    if (known->axRole == "AXWebArea") {
-      char uri[] = "URI";  // the declaration asks for a mutable name
-      return textRead(
-          atspi_document_get_document_attribute_value(ATSPI_DOCUMENT(accessible), uri, error.out()));
-    }
-    if (known->axRole != "AXLink") return failed(kUnsupported);
-    AtspiHyperlink* link = atspi_accessible_get_hyperlink(accessible);
-    if (link == nullptr) return failed();
-    AttributeRead read = textRead(atspi_hyperlink_get_uri(link, 0, error.out()));
-    g_object_unref(link);
-    return read;
-  }
-  if (attribute == "AXFocusedWindow") {
-    if (known->axRole != "AXApplication") return failed(kUnsupported);
-    Element frame = activeFrame(*handle);
-    if (!frame) return failed();
-    return AttributeRead{0, std::move(frame)};
-  }
-  return failed(kUnsupported);
+  AttributeRequest request{&element, attribute};
+  return copyAttributeValues(std::span<const AttributeRequest>(&request, 1)).front();
 }
 
 int AtspiAccessibilityServices::performAction(const Element& element,
                                               std::string_view action) {
   const AtspiElementHandle* handle = atspiHandle(element);
   if (handle == nullptr || action != "AXPress") return kUnsupported;
-  ErrorSink error;
-  gboolean done = atspi_action_do_action(ATSPI_ACTION(handle->get()), 0, error.out());
-  return done && !error.failed() ? 0 : kFailed;
+  bool done = false;
+  CallBatch batch = newBatch();
+  batch.call(handle->application(), handle->path(), "org.a11y.atspi.Action", "DoAction",
+             g_variant_new("(i)", 0), G_VARIANT_TYPE("(b)"),
+             [&done](GVariant* reply, const GError*) {
+               gboolean delivered = FALSE;
+               if (reply != nullptr) g_variant_get(reply, "(b)", &delivered);
+               done = delivered;
+             });
+  batch.run();
+  return done ? 0 : kFailed;
 }
 
 bool AtspiAccessibilityServices::equal(const Element& a, const Element& b) {
   const AtspiElementHandle* first = atspiHandle(a);
   const AtspiElementHandle* second = atspiHandle(b);
   if (first == nullptr || second == nullptr) return false;
-  return first->busName() == second->busName() && first->path() == second->path() &&
-         !first->busName().empty();
+  return first->busName() == second->busName() && first->path() == second->path();
+}
+
+std::size_t AtspiAccessibilityServices::hash(const Element& element) {
+  const AtspiElementHandle* handle = atspiHandle(element);
+  if (handle == nullptr) return 0;
+  std::size_t name = std::hash<std::string>{}(handle->busName());
+  return name ^ (std::hash<std::string>{}(handle->path()) + 0x9e3779b97f4a7c15 + (name << 6) +
+                 (name >> 2));
 }
 
 }  // namespace dashbridge

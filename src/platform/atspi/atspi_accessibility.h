@@ -1,55 +1,104 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_ATSPI_ACCESSIBILITY_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_ATSPI_ACCESSIBILITY_H_
 
+#include <gio/gio.h>
+
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atspi/atspi_element.h"
+#include "platform/atspi/call_batch.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
 
-/// The accessibility services over AT-SPI2 (libatspi on the accessibility bus). Attribute
-/// and action names are translated as docs/platforms.md tells; errors of the interface
-/// are never printed and every one of them reads as "no value".
+/// The accessibility services over AT-SPI2, spoken directly over D-Bus (GDBus): the
+/// accessibility bus, and each application's direct connection where it offers one.
+/// Attribute and action names are translated as docs/platforms.md tells. The binding
+/// asks for no events at all, so nothing an application does reaches it unasked; every
+/// error, and every reply that is not what the protocol says, reads as "no value".
 class AtspiAccessibilityServices : public AccessibilityServices {
  public:
+  AtspiAccessibilityServices();
+  ~AtspiAccessibilityServices() override;
+  AtspiAccessibilityServices(const AtspiAccessibilityServices&) = delete;
+  AtspiAccessibilityServices& operator=(const AtspiAccessibilityServices&) = delete;
+
   /// True when the session's accessibility bus answers and its switch (org.a11y.Status
   /// IsEnabled) is on.
   bool isProcessTrusted() override;
   /// Turns the session's accessibility switch on: the one-time step a user takes.
   void promptForTrust() override;
-  /// The application registered on the accessibility bus by that process; null, which
-  /// reads as nothing, when there is none.
+  /// The application registered on the accessibility bus by that process, as the bus
+  /// daemon knows it; null, which reads as nothing, when there is none.
   Element createApplication(int processIdentifier) override;
-  /// Sets the time-out of every AT-SPI call, for all applications alike.
+  /// Sets the time-out of every call, for all applications alike.
   void setMessagingTimeout(const Element& application, double seconds) override;
   AttributeRead copyAttributeValue(const Element& element,
                                    std::string_view attribute) override;
+  std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) override;
   /// "AXPress" is the element's default action, its first.
   int performAction(const Element& element, std::string_view action) override;
   bool equal(const Element& a, const Element& b) override;
+  std::size_t hash(const Element& element) override;
 
   /// The process of the application whose frame is active (the one that has the keyboard
-  /// focus); none when no frame, or more than one, is active.
+  /// focus), as the bus daemon knows it; none when no frame, or more than one, is active.
   std::optional<int> activeApplicationProcess();
-  /// Starts a new command: roles and states read before are read again when asked for,
-  /// since events may have changed them.
+  /// Starts a new command: everything read before is read again when asked for, and an
+  /// application that did not answer is asked again.
   void forgetReads() { ++command_; }
 
  private:
-  bool connect();
-  /// The element's role and states; null when they cannot be read.
-  const AtspiElementHandle::Facts* facts(const AtspiElementHandle& element);
-  /// The element's name, description, "xml-roles" and child count in one call; null when
-  /// the call fails, and the single calls then serve.
-  const AccessibleProperties* properties(const AtspiElementHandle& element);
-  /// The child of `application` whose frame is active, or null.
-  Element activeFrame(const AtspiElementHandle& application);
+  using Found = std::function<void(Element)>;
 
-  bool connected_ = false;
-  int timeoutMilliseconds_ = -1;  // the bus's default until a time-out is set
+  CallBatch newBatch() { return CallBatch(context_, timeoutMilliseconds_, command_); }
+  /// The accessibility bus, connected when first needed or when it has closed; null
+  /// when it cannot be reached.
+  GDBusConnection* bus();
+  /// The application of that bus name, known from now on.
+  std::shared_ptr<AtspiApplication> application(const std::string& busName);
+  /// Moves `application` to its direct connection, where it offers one.
+  void connectDirectly(AtspiApplication& application);
+  /// The handle of `reference`.
+  Element handleOf(const ObjectReference& reference);
+  /// The applications registered on the bus (the children of its desktop); empty when
+  /// the registry does not answer.
+  std::vector<ObjectReference> registeredApplications();
+  /// Asks the bus daemon for the process of each of `applications`, in flight together.
+  std::vector<std::optional<int>> processesOf(const std::vector<ObjectReference>& applications);
+  /// Finds the one frame of `application` that is active, from its own cache where it
+  /// answers for it, else from its children's states; null when none or several are.
+  void findActiveFrame(CallBatch& batch, const AtspiElementHandle& application, Found found);
+  /// Reads the role and states of `element` unless known in this command, then calls
+  /// `then` with them (null when they cannot be read).
+  void withFacts(CallBatch& batch, const AtspiElementHandle& element,
+                 std::function<void(const AtspiElementHandle::Facts*)> then);
+  /// Starts the reads of `indexes` of `requests`, all of `element`, whose facts are known.
+  void readAttributes(CallBatch& batch, const AtspiElementHandle& element,
+                      const AtspiElementHandle::Facts* facts,
+                      std::span<const AttributeRequest> requests,
+                      const std::vector<std::size_t>& indexes, std::vector<AttributeRead>& reads);
+  void readChildren(CallBatch& batch, const AtspiElementHandle& element, AttributeRead& read);
+  void readProperties(CallBatch& batch, const AtspiElementHandle& element,
+                      std::function<void(const AccessibleProperties*)> then);
+  /// Keeps what `application`'s own cache says for this command.
+  void keepCacheItems(AtspiApplication& application, std::vector<CacheItem> items);
+  /// The elements of a list of references; none when any is unusable.
+  std::optional<std::vector<Element>> handlesOf(
+      const std::optional<std::vector<ObjectReference>>& references);
+
+  GMainContext* context_;
+  GDBusConnection* bus_ = nullptr;
+  std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;
+  int timeoutMilliseconds_ = 2000;
   std::uint64_t command_ = 1;
 };
 

@@ -1,39 +1,29 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_ATSPI_ELEMENT_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_ATSPI_ELEMENT_H_
 
-#include <atspi/atspi.h>
-
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "platform/atspi/accessible_properties.h"
+#include "platform/atspi/atspi_application.h"
+#include "platform/atspi/atspi_replies.h"
 #include "platform/atspi/ax_translation.h"
 #include "platform/element.h"
 
 namespace dashbridge {
 
-/// An element handle of the AT-SPI binding: one reference to an AtspiAccessible, dropped
-/// with the last copy of the handle. Two handles denote the same element when their bus
-/// names and object paths are equal.
+/// An element handle of the AT-SPI binding: an object of an application, by its path.
+/// Two handles denote the same element when their bus names and object paths are equal.
 class AtspiElementHandle : public ElementHandle {
  public:
-  /// Takes over the caller's reference to `accessible`.
-  explicit AtspiElementHandle(AtspiAccessible* accessible) : accessible_(accessible) {}
-  ~AtspiElementHandle() override { g_object_unref(accessible_); }
-  AtspiElementHandle(const AtspiElementHandle&) = delete;
-  AtspiElementHandle& operator=(const AtspiElementHandle&) = delete;
+  AtspiElementHandle(std::shared_ptr<AtspiApplication> application, std::string path)
+      : application_(std::move(application)), path_(std::move(path)) {}
 
-  AtspiAccessible* get() const { return accessible_; }
-  /// The unique bus name of the application that serves the element; empty when unknown.
-  std::string_view busName() const {
-    const AtspiObject& object = accessible_->parent;
-    return object.app != nullptr && object.app->bus_name != nullptr ? object.app->bus_name
-                                                                     : "";
-  }
-  std::string_view path() const {
-    return accessible_->parent.path != nullptr ? accessible_->parent.path : "";
-  }
+  const std::shared_ptr<AtspiApplication>& application() const { return application_; }
+  const std::string& busName() const { return application_->busName; }
+  const std::string& path() const { return path_; }
 
   /// The element's AT-SPI role and states, read together once per command (see
   /// AtspiAccessibilityServices::forgetReads) since most attributes need both.
@@ -49,8 +39,8 @@ class AtspiElementHandle : public ElementHandle {
   };
   FactsRead& factsRead() const { return factsRead_; }
 
-  /// The element's name, description, "xml-roles" and child count, read together once
-  /// per command when the first of them is asked for.
+  /// The element's name, description and attributes, read together once per command
+  /// when its title or description is first asked for.
   struct PropertiesRead {
     std::uint64_t command = 0;  // 0: not read yet
     std::optional<AccessibleProperties> properties;
@@ -58,7 +48,8 @@ class AtspiElementHandle : public ElementHandle {
   PropertiesRead& propertiesRead() const { return propertiesRead_; }
 
  private:
-  AtspiAccessible* accessible_;
+  std::shared_ptr<AtspiApplication> application_;
+  std::string path_;
   mutable FactsRead factsRead_;
   mutable PropertiesRead propertiesRead_;
 };

@@ -64,9 +64,8 @@ std::string_view axRole(AtspiRole role, StateBits states) {
     return hasState(states, ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
   }
   if (role == ATSPI_ROLE_DOCUMENT_WEB) {
-    // Background views keep empty documents in the window; only the shown one is a page.
-    bool shown = hasState(states, ATSPI_STATE_SHOWING) && hasState(states, ATSPI_STATE_VISIBLE);
-    return shown ? "AXWebArea" : "AXGroup";
+    // Background views keep documents in the window; only the shown one is a page.
+    return isUnshownDocument(role, states) ? "AXGroup" : "AXWebArea";
   }
   if (role == ATSPI_ROLE_PUSH_BUTTON) {
     return hasState(states, ATSPI_STATE_HAS_POPUP) ? "AXPopUpButton" : "AXButton";
@@ -79,6 +78,11 @@ std::string_view axRole(AtspiRole role, StateBits states) {
 
 bool isTextEntry(std::string_view axRole) {
   return axRole == "AXTextField" || axRole == "AXTextArea" || axRole == "AXSecureTextField";
+}
+
+bool isUnshownDocument(AtspiRole role, StateBits states) {
+  return role == ATSPI_ROLE_DOCUMENT_WEB &&
+         !(hasState(states, ATSPI_STATE_SHOWING) && hasState(states, ATSPI_STATE_VISIBLE));
 }
 
 std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles) {

@@ -1,10 +1,10 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_
 
-#include <atspi/atspi.h>
-
 #include <cstdint>
 #include <string_view>
+
+#include "platform/atspi/atspi_constants.h"
 
 namespace dashbridge {
 
@@ -27,6 +27,11 @@ std::string_view axRole(AtspiRole role, StateBits states);
 
 /// True for the role names whose contents are never read: text fields and text areas.
 bool isTextEntry(std::string_view axRole);
+
+/// True for a document that is not shown: a background view's, or an inline frame's
+/// scrolled out of sight. It is an empty group: nothing of it but its role and states is
+/// read, since what a page holds, typed text included, may be in it.
+bool isUnshownDocument(AtspiRole role, StateBits states);
 
 /// The subrole name for an element of AT-SPI role `role` whose "xml-roles" object
 /// attribute is `xmlRoles`; empty when the element has none.

@@ -19,6 +19,14 @@ struct DBusObject {
   const char* interface;
 };
 
+/// GIO's shared connection to the session or system bus, or null when it is not made
+/// within two seconds. The first call starts connecting; a connection once made is kept
+/// for the life of the process (the caller does not unref it). An attempt that has not
+/// finished in time goes on in the background, and later calls wait no more for it: a bus
+/// that accepts connections but never answers costs two seconds once, not on every call.
+/// A failed attempt is made again on the next call.
+GDBusConnection* connectedBus(GBusType bus);
+
 /// The boolean property `property` of `object`, or none.
 std::optional<bool> booleanProperty(const DBusObject& object, const char* property);
 

@@ -1,11 +1,10 @@
 #include "platform/atspi/desktop_entries.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include <glib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,87 +21,43 @@ std::vector<std::string> applicationFolders() {
   return folders;
 }
 
-// The variables of a process's environment as it was started, "NAME=value" each; empty
-// when it cannot be read or the process has overwritten it (Chromium reuses that memory
-// for its process title).
-std::vector<std::string> environmentOf(int processIdentifier) {
-  std::ifstream file("/proc/" + std::to_string(processIdentifier) + "/environ",
-                     std::ios::binary);
-  std::vector<std::string> variables;
-  std::string variable;
-  while (std::getline(file, variable, '\0')) variables.push_back(variable);
-  return variables;
-}
+std::string lastComponent(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::optional<std::string> variable(const std::vector<std::string>& environment,
-                                    std::string_view name) {
-  for (const std::string& entry : environment) {
-    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
-        entry[name.size()] == '=') {
-      return entry.substr(name.size() + 1);
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> launchedEntry(int processIdentifier) {
-  std::vector<std::string> environment = environmentOf(processIdentifier);
-  std::optional<std::string> file = variable(environment, "GIO_LAUNCHED_DESKTOP_FILE");
-  std::optional<std::string> launched = variable(environment, "GIO_LAUNCHED_DESKTOP_FILE_PID");
-  // A process inherits the variables from the one GIO launched; only that one counts.
-  if (!file || launched != std::to_string(processIdentifier)) return std::nullopt;
-  return desktopEntryId(*file);
-}
-
-// The resolved path of `path`, or "" when it does not exist.
-std::string realPath(const char* path) {
-  if (path == nullptr) return {};
-  char* resolved = realpath(path, nullptr);
+// The program `word` of an Exec line as a file: looked up in PATH like the launch does,
+// then with every symbolic link resolved; "" when there is no such program.
+std::string resolvedProgram(const std::string& word) {
+  gchar* found = g_find_program_in_path(word.c_str());
+  if (found == nullptr) return {};
+  char* resolved = realpath(found, nullptr);
+  g_free(found);
   if (resolved == nullptr) return {};
   std::string result(resolved);
   std::free(resolved);
   return result;
 }
 
-std::string asciiLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
-  return lower;
+// True for the shells and script interpreters Debian installs ("python3.11" is "python"):
+// a process running one of them runs whatever script it was handed, so that its
+// executable says nothing of which program it is.
+bool isInterpreter(const std::string& path) {
+  static const std::set<std::string, std::less<>> kInterpreters = {
+      "ash",  "bash", "busybox", "csh",  "dash", "fish",   "gjs",  "guile",
+      "java", "ksh",  "lua",     "luajit", "mksh", "node", "nodejs", "perl",
+      "php",  "python", "ruby",  "sh",   "tclsh", "tcsh",  "wish", "zsh"};
+  std::string name = lastComponent(path);
+  name.erase(name.find_last_not_of("0123456789.") + 1);
+  return kInterpreters.count(name) != 0;
 }
 
-// True when `entry` starts `executable`: its Exec program is that file, or its
-// StartupWMClass is the executable's name, the window class X gives a program by default
-// (a browser's Exec is often a wrapper script that runs a binary kept elsewhere).
-bool startsExecutable(GDesktopAppInfo* entry, const std::string& executable) {
-  gchar* program = g_find_program_in_path(g_app_info_get_executable(G_APP_INFO(entry)));
-  bool same = realPath(program) == executable;
-  g_free(program);
-  if (same) return true;
-  const char* windowClass = g_desktop_app_info_get_startup_wm_class(entry);
-  std::string name = executable.substr(executable.rfind('/') + 1);
-  return windowClass != nullptr && asciiLower(windowClass) == asciiLower(name);
+bool isNameValue(const std::string& word) {
+  size_t equals = word.find('=');
+  return equals != std::string::npos && equals > 0 && word[0] != '-';
 }
 
-std::optional<std::string> entryOfExecutable(int processIdentifier,
-                                             const std::optional<std::string>& preferred) {
-  std::string executable =
-      realPath(("/proc/" + std::to_string(processIdentifier) + "/exe").c_str());
-  if (executable.empty()) return std::nullopt;
-  std::set<std::string> matches;
-  GList* entries = g_app_info_get_all();
-  for (GList* item = entries; item != nullptr; item = item->next) {
-    auto* info = static_cast<GAppInfo*>(item->data);
-    const char* id = g_app_info_get_id(info);
-    if (G_IS_DESKTOP_APP_INFO(info) && id != nullptr &&
-        startsExecutable(G_DESKTOP_APP_INFO(info), executable)) {
-      matches.insert(id);
-    }
-  }
-  g_list_free_full(entries, g_object_unref);
-  if (preferred && matches.count(*preferred) != 0) return preferred;
-  if (matches.size() == 1) return *matches.begin();
-  return std::nullopt;
+bool sameFile(const std::string& path, const struct stat& file) {
+  struct stat other {};
+  return stat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) &&
+         other.st_dev == file.st_dev && other.st_ino == file.st_ino;
 }
 
 }  // namespace
@@ -118,10 +73,34 @@ std::optional<std::string> desktopEntryId(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<std::string> desktopEntryOfProcess(int processIdentifier,
-                                                 const std::optional<std::string>& preferred) {
-  if (std::optional<std::string> launched = launchedEntry(processIdentifier)) return launched;
-  return entryOfExecutable(processIdentifier, preferred);
+std::optional<std::string> execProgram(std::string_view exec) {
+  gchar** argv = nullptr;
+  if (!g_shell_parse_argv(std::string(exec).c_str(), nullptr, &argv, nullptr)) return std::nullopt;
+  std::vector<std::string> words(argv, argv + g_strv_length(argv));
+  g_strfreev(argv);
+  auto word = words.begin();
+  if (lastComponent(*word) == "env") {
+    ++word;
+    while (word != words.end() && isNameValue(*word)) ++word;
+    if (word == words.end() || word->starts_with("-")) return std::nullopt;
+  }
+  return *word;
+}
+
+bool EntryExecutables::starts(std::string_view exec, const std::string& executable) {
+  std::optional<std::string> word = execProgram(exec);
+  if (!word) return false;
+  std::string program = resolvedProgram(*word);
+  if (program.empty() || isInterpreter(program)) return false;
+  // stat follows /proc/PID/exe to the file the process runs, even one deleted since or
+  // one mounted over in another mount namespace; no path of ours names those.
+  struct stat process {};
+  if (stat(executable.c_str(), &process) != 0) return false;
+  if (sameFile(program, process)) return true;
+  std::vector<std::string> files = packages_.packageFilesOf(program);
+  return std::any_of(files.begin(), files.end(), [&process](const std::string& file) {
+    return !isInterpreter(file) && sameFile(file, process);
+  });
 }
 
 }  // namespace dashbridge

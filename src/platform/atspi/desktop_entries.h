@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atspi/package_database.h"
+
 namespace dashbridge {
 
 // Desktop entries by the freedesktop conventions: an application is known by its desktop
@@ -14,13 +16,29 @@ namespace dashbridge {
 /// folder of one of the XDG data folders, with "/" made "-". None for a file elsewhere.
 std::optional<std::string> desktopEntryId(std::string_view path);
 
-/// The desktop entry ID of the application running as `processIdentifier`, found in this
-/// order: the entry that GIO launched it from (GIO_LAUNCHED_DESKTOP_FILE of its
-/// environment, when GIO_LAUNCHED_DESKTOP_FILE_PID is that very process); else the
-/// entries that start its executable, by Exec or by StartupWMClass, of which `preferred`
-/// when it is one of them, or the only one. None when neither decides.
-std::optional<std::string> desktopEntryOfProcess(int processIdentifier,
-                                                 const std::optional<std::string>& preferred);
+/// The program that the Exec command line `exec` starts, as written there: its first
+/// word, or, after a leading `env`, the first word that follows env's NAME=VALUE words.
+/// None when the line cannot be split into words or names no program (env with options).
+std::optional<std::string> execProgram(std::string_view exec);
+
+/// Tells whether a running process is the program of a desktop entry, by what the system
+/// says of the file the process runs, never by the process's environment or by names.
+class EntryExecutables {
+ public:
+  /// `packageInfoFolder` is dpkg's info folder, "/var/lib/dpkg/info" on the system.
+  explicit EntryExecutables(std::string packageInfoFolder)
+      : packages_(std::move(packageInfoFolder)) {}
+
+  /// True when `executable` (for a process, its "/proc/PID/exe") is the very file (device
+  /// and inode) that the Exec line's program resolves to (PATH, then symbolic links), or a
+  /// file that the package database lists in the same package as that program; and
+  /// neither that program nor the file is a script interpreter, since an interpreter runs
+  /// whatever script it is handed. A program no package lists admits only itself.
+  bool starts(std::string_view exec, const std::string& executable);
+
+ private:
+  PackageDatabase packages_;
+};
 
 }  // namespace dashbridge
 

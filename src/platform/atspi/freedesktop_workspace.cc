@@ -5,6 +5,9 @@
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/atspi/dbus_calls.h"
 #include "platform/atspi/desktop_entries.h"
 
 namespace dashbridge {
@@ -47,6 +50,11 @@ std::optional<Bundle> FreedesktopWorkspace::bundleAt(const std::string& location
 }
 
 bool FreedesktopWorkspace::open(const Url& url) {
+  // GIO's launch connects to the session bus without a time-out to announce the launch.
+  // Connected here first, within the limit, the connection is GIO's shared one and the
+  // launch finds it made; without a session bus in time there is no launch, and without
+  // one the page could not be read anyway.
+  if (connectedBus(G_BUS_TYPE_SESSION) == nullptr) return false;
   GDesktopAppInfo* handler = defaultHandler(url.scheme());
   if (handler == nullptr) return false;
   int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -73,10 +81,19 @@ bool FreedesktopWorkspace::open(const Url& url) {
 std::optional<RunningApplication> FreedesktopWorkspace::frontmostApplication() {
   std::optional<int> process = accessibility_.activeApplicationProcess();
   if (!process) return std::nullopt;
-  std::optional<std::string> defaultFile = defaultHandlerFile(kBrowserScheme);
-  std::optional<std::string> preferred;
-  if (defaultFile) preferred = desktopEntryId(*defaultFile);
-  return RunningApplication{desktopEntryOfProcess(*process, preferred), *process};
+  // Only whether the frontmost process is the default browser matters to the bridge, so
+  // the default entry is the only one it is compared with.
+  std::optional<std::string> id;
+  if (GDesktopAppInfo* handler = defaultHandler(kBrowserScheme)) {
+    const char* file = g_desktop_app_info_get_filename(handler);
+    const char* exec = g_app_info_get_commandline(G_APP_INFO(handler));
+    if (file != nullptr && exec != nullptr &&
+        entries_.starts(exec, "/proc/" + std::to_string(*process) + "/exe")) {
+      id = desktopEntryId(file);
+    }
+    g_object_unref(handler);
+  }
+  return RunningApplication{id, *process};
 }
 
 }  // namespace dashbridge

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/atspi/atspi_accessibility.h"
+#include "platform/atspi/desktop_entries.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
@@ -24,13 +25,17 @@ class FreedesktopWorkspace : public Workspace {
   /// the file is no valid entry.
   std::optional<Bundle> bundleAt(const std::string& location) override;
   /// Launches the default entry with the URL in its argument vector, without a shell, its
-  /// standard streams on /dev/null so that nothing it prints reaches the bridge's.
+  /// standard streams on /dev/null so that nothing it prints reaches the bridge's. False,
+  /// and no launch, when the session bus cannot be reached within two seconds.
   bool open(const Url& url) override;
-  /// The process that owns the active frame, with the desktop entry ID of that process.
+  /// The process that owns the active frame; its bundle identifier is the default https
+  /// handler's desktop entry ID when that entry starts the process's executable (see
+  /// `EntryExecutables`), and none otherwise.
   std::optional<RunningApplication> frontmostApplication() override;
 
  private:
   AtspiAccessibilityServices& accessibility_;
+  EntryExecutables entries_{"/var/lib/dpkg/info"};
 };
 
 }  // namespace dashbridge

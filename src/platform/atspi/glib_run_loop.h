@@ -6,7 +6,7 @@
 
 namespace dashbridge {
 
-/// The thread's GLib main context, which carries libatspi's and GIO's events.
+/// The thread's GLib main context, which carries GIO's events.
 class GlibRunLoop : public RunLoop {
  public:
   explicit GlibRunLoop(AtspiAccessibilityServices& accessibility)

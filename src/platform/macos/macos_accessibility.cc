@@ -1,6 +1,7 @@
 #include "platform/macos/macos_accessibility.h"
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/macos/cf_string.h"
@@ -63,6 +64,66 @@ AttributeRead MacAccessibilityServices::copyAttributeValue(const Element& elemen
   return AttributeRead{result, attributeValue(value.get())};
 }
 
+namespace {
+
+// One member of the values array of AXUIElementCopyMultipleAttributeValues: an AXValue
+// holding an AXError stands for that attribute's failed copy.
+AttributeRead multipleValuesMember(CFTypeRef member) {
+  if (member != nullptr && CFGetTypeID(member) == AXValueGetTypeID() &&
+      AXValueGetType(static_cast<AXValueRef>(member)) == kAXValueTypeAXError) {
+    AXError error = kAXErrorFailure;
+    AXValueGetValue(static_cast<AXValueRef>(member), kAXValueTypeAXError, &error);
+    return AttributeRead{error, std::monostate{}};
+  }
+  if (member == nullptr || member == kCFNull) return AttributeRead{kAXErrorSuccess, {}};
+  return AttributeRead{kAXErrorSuccess, attributeValue(member)};
+}
+
+}  // namespace
+
+std::vector<AttributeRead> MacAccessibilityServices::copyAttributeValues(
+    std::span<const AttributeRequest> requests) {
+  std::vector<AttributeRead> reads(requests.size(),
+                                   AttributeRead{kAXErrorIllegalArgument, std::monostate{}});
+  // The positions of each element's requests, elements in the order first asked.
+  std::unordered_map<AXUIElementRef, size_t> groupOf;
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    AXUIElementRef target = axElement(*requests[i].element);
+    if (target == nullptr || name(requests[i].attribute) == nullptr) continue;
+    auto [found, added] = groupOf.emplace(target, groups.size());
+    if (added) groups.emplace_back();
+    groups[found->second].push_back(i);
+  }
+  for (const std::vector<size_t>& group : groups) {
+    AXUIElementRef target = axElement(*requests[group.front()].element);
+    std::vector<const void*> names;
+    names.reserve(group.size());
+    for (size_t i : group) names.push_back(name(requests[i].attribute));
+    CFHolder<CFArrayRef> attributes(CFArrayCreate(kCFAllocatorDefault, names.data(),
+                                                  static_cast<CFIndex>(names.size()),
+                                                  &kCFTypeArrayCallBacks));
+    CFArrayRef copied = nullptr;
+    // Without kAXCopyMultipleAttributeOptionStopOnError every attribute gets its place.
+    AXError result = attributes ? AXUIElementCopyMultipleAttributeValues(
+                                      target, attributes.get(),
+                                      AXCopyMultipleAttributeOptions(0), &copied)
+                                : kAXErrorFailure;
+    CFHolder<CFArrayRef> values(copied);
+    CFIndex count = values ? CFArrayGetCount(values.get()) : 0;
+    for (size_t k = 0; k < group.size(); ++k) {
+      if (result != kAXErrorSuccess || static_cast<CFIndex>(k) >= count) {
+        reads[group[k]] = AttributeRead{result != kAXErrorSuccess ? result : kAXErrorFailure,
+                                        std::monostate{}};
+      } else {
+        reads[group[k]] =
+            multipleValuesMember(CFArrayGetValueAtIndex(values.get(), static_cast<CFIndex>(k)));
+      }
+    }
+  }
+  return reads;
+}
+
 int MacAccessibilityServices::performAction(const Element& element, std::string_view action) {
   AXUIElementRef target = axElement(element);
   CFStringRef actionName = name(action);
@@ -74,6 +135,11 @@ bool MacAccessibilityServices::equal(const Element& a, const Element& b) {
   AXUIElementRef first = axElement(a);
   AXUIElementRef second = axElement(b);
   return first != nullptr && second != nullptr && CFEqual(first, second) != 0;
+}
+
+std::size_t MacAccessibilityServices::hash(const Element& element) {
+  AXUIElementRef target = axElement(element);
+  return target == nullptr ? 0 : static_cast<std::size_t>(CFHash(target));
 }
 
 CFStringRef MacAccessibilityServices::name(std::string_view text) {

@@ -3,10 +3,13 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include <cstddef>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/macos/cf_holder.h"
 #include "platform/platform.h"
@@ -28,8 +31,14 @@ class MacAccessibilityServices : public AccessibilityServices {
   void setMessagingTimeout(const Element& application, double seconds) override;
   AttributeRead copyAttributeValue(const Element& element,
                                    std::string_view attribute) override;
+  /// One AXUIElementCopyMultipleAttributeValues call per element, for all of that
+  /// element's requests together.
+  std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) override;
   int performAction(const Element& element, std::string_view action) override;
   bool equal(const Element& a, const Element& b) override;
+  /// CFHash, which agrees with CFEqual.
+  std::size_t hash(const Element& element) override;
 
  private:
   /// The CFString of an attribute or action name, made once per name; null when the name

@@ -155,6 +155,16 @@ AttributeRead SimulatedDesktop::copyAttributeValue(const Element& element,
   return AttributeRead{found->second.result, handOut(found->second.value)};
 }
 
+std::vector<AttributeRead> SimulatedDesktop::copyAttributeValues(
+    std::span<const AttributeRequest> requests) {
+  std::vector<AttributeRead> reads;
+  reads.reserve(requests.size());
+  for (const AttributeRequest& request : requests) {
+    reads.push_back(copyAttributeValue(*request.element, request.attribute));
+  }
+  return reads;
+}
+
 int SimulatedDesktop::performAction(const Element& element, std::string_view action) {
   std::optional<ElementId> id = idOf(element);
   bool known = id && *id >= 0 && *id < static_cast<ElementId>(elements_.size());
@@ -169,6 +179,10 @@ bool SimulatedDesktop::equal(const Element& a, const Element& b) {
   std::optional<ElementId> first = idOf(a);
   std::optional<ElementId> second = idOf(b);
   return first && second && *first == *second;
+}
+
+std::size_t SimulatedDesktop::hash(const Element& element) {
+  return std::hash<ElementId>{}(idOf(element).value_or(-1));
 }
 
 std::optional<std::string> SimulatedDesktop::applicationToOpen(const Url& url) {

@@ -84,6 +84,9 @@ class SimulatedDesktop : public AccessibilityServices,
   /// Called before every attribute read with the element and the attribute, so a test can
   /// change the world in the middle of a command.
   std::function<void(ElementId, std::string_view)> beforeRead;
+  /// Called by the simulator before each command line is answered; a world file's
+  /// timeline sets it (and beforeRead).
+  std::function<void()> beforeCommand;
   /// When false, calls are not logged (for long benchmark runs).
   bool recordCalls = true;
 
@@ -127,8 +130,13 @@ class SimulatedDesktop : public AccessibilityServices,
   void setMessagingTimeout(const Element& application, double seconds) override;
   AttributeRead copyAttributeValue(const Element& element,
                                    std::string_view attribute) override;
+  /// Answers the requests one by one, each logged and served as copyAttributeValue does.
+  std::vector<AttributeRead> copyAttributeValues(
+      std::span<const AttributeRequest> requests) override;
   int performAction(const Element& element, std::string_view action) override;
   bool equal(const Element& a, const Element& b) override;
+  /// The element's id; a handle of another backend hashes as -1.
+  std::size_t hash(const Element& element) override;
   // Workspace
   std::optional<std::string> applicationToOpen(const Url& url) override;
   std::optional<Bundle> bundleAt(const std::string& location) override;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/simulated/sample_world.h"
+#include "platform/simulated/timeline.h"
 
 namespace dashbridge {
 namespace {
@@ -182,7 +183,7 @@ class WorldLoader {
   std::unique_ptr<SimulatedDesktop> load(const json& world) {
     checkKeys(world, "world",
               {"format", "trusted", "session", "defaultBrowser", "openAccepted", "frontmost",
-               "applications", "pages", "page"});
+               "applications", "pages", "page", "timeline"});
     const json* format = find(world, "format");
     if (format == nullptr) fail("format", "missing; this loader reads format 1");
     if (!format->is_number_integer() || format->get<int64_t>() != kFormat) {
@@ -191,17 +192,22 @@ class WorldLoader {
     desktop_ = std::make_unique<SimulatedDesktop>();
     declareAll(world);
     if (const json* v = find(world, "trusted")) desktop_->trusted = booleanOf(*v, "trusted");
-    if (const json* v = find(world, "session")) loadSession(*v);
-    if (const json* v = find(world, "defaultBrowser")) loadDefaultBrowser(*v);
+    if (const json* v = find(world, "session")) desktop_->session = sessionOf(*v, "session");
+    if (const json* v = find(world, "defaultBrowser")) {
+      desktop_->defaultBrowser = defaultBrowserOf(*v, "defaultBrowser");
+    }
     if (const json* v = find(world, "openAccepted")) {
       desktop_->openAccepted = booleanOf(*v, "openAccepted");
     }
-    if (const json* v = find(world, "frontmost")) loadFrontmost(*v);
+    if (const json* v = find(world, "frontmost")) {
+      desktop_->frontmost = frontmostOf(*v, "frontmost");
+    }
     if (const json* v = find(world, "applications")) loadApplications(*v);
     if (const json* v = find(world, "pages")) loadPages(*v);
     if (const json* v = find(world, "page")) {
       desktop_->currentPage = pageName(*v, "page");
     }
+    if (const json* v = find(world, "timeline")) followTimeline(*desktop_, timelineOf(*v));
     return std::move(desktop_);
   }
 
@@ -415,15 +421,12 @@ class WorldLoader {
     }
   }
 
-  void loadSession(const json& session) {
-    if (session.is_null()) {
-      desktop_->session.reset();
-      return;
-    }
-    if (!session.is_object()) fail("session", "expected an object or null");
+  std::optional<SessionDictionary> sessionOf(const json& session, const std::string& where) {
+    if (session.is_null()) return std::nullopt;
+    if (!session.is_object()) fail(where, "expected an object or null");
     SessionDictionary dictionary;
     for (const auto& entry : session.items()) {
-      std::string at = member("session", entry.key());
+      std::string at = member(where, entry.key());
       StoredAttribute stored = plainValue(entry.value(), at);
       if (stored.result != 0) fail(at, "a session entry is not a failed read");
       dictionary[entry.key()] = std::visit(
@@ -438,28 +441,30 @@ class WorldLoader {
           },
           stored.value);
     }
-    desktop_->session = std::move(dictionary);
+    return dictionary;
   }
 
-  void loadDefaultBrowser(const json& browser) {
-    desktop_->defaultBrowser = {};
-    if (browser.is_null()) return;
-    checkKeys(browser, "defaultBrowser", {"location", "bundleReadable", "bundleIdentifier"});
-    SimulatedDesktop::DefaultBrowser& d = desktop_->defaultBrowser;
-    d.location = optionalText(browser, "location", "defaultBrowser");
-    d.bundleIdentifier = optionalText(browser, "bundleIdentifier", "defaultBrowser");
+  static SimulatedDesktop::DefaultBrowser defaultBrowserOf(const json& browser,
+                                                           const std::string& where) {
+    SimulatedDesktop::DefaultBrowser d;
+    if (browser.is_null()) return d;
+    checkKeys(browser, where, {"location", "bundleReadable", "bundleIdentifier"});
+    d.location = optionalText(browser, "location", where);
+    d.bundleIdentifier = optionalText(browser, "bundleIdentifier", where);
     if (const json* readable = find(browser, "bundleReadable")) {
-      d.bundleReadable = booleanOf(*readable, "defaultBrowser.bundleReadable");
+      d.bundleReadable = booleanOf(*readable, member(where, "bundleReadable"));
     }
+    return d;
   }
 
-  void loadFrontmost(const json& frontmost) {
-    if (frontmost.is_null()) return;
-    checkKeys(frontmost, "frontmost", {"bundleIdentifier", "pid"});
+  static std::optional<RunningApplication> frontmostOf(const json& frontmost,
+                                                       const std::string& where) {
+    if (frontmost.is_null()) return std::nullopt;
+    checkKeys(frontmost, where, {"bundleIdentifier", "pid"});
     const json* pid = find(frontmost, "pid");
-    if (pid == nullptr) fail("frontmost", "missing key \"pid\"");
-    desktop_->frontmost = RunningApplication{
-        optionalText(frontmost, "bundleIdentifier", "frontmost"), integerOf(*pid, "frontmost.pid")};
+    if (pid == nullptr) fail(where, "missing key \"pid\"");
+    return RunningApplication{optionalText(frontmost, "bundleIdentifier", where),
+                              integerOf(*pid, member(where, "pid"))};
   }
 
   void loadApplications(const json& applications) {
@@ -499,6 +504,69 @@ class WorldLoader {
         loadAttributes(attributes, *map, where);
       }
       desktop_->pages[entry.key()] = SimulatedDesktop::Page{std::move(attributes)};
+    }
+  }
+
+  // The scripted changes of a world: a list of steps, each of one kind.
+  Timeline timelineOf(const json& steps) {
+    if (!steps.is_array()) fail("timeline", "expected a list of steps");
+    Timeline timeline;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      std::string where = item("timeline", i);
+      const json& step = steps[i];
+      if (!step.is_object()) fail(where, "expected an object");
+      if (step.contains("loading")) {
+        loadingStep(timeline, step, where);
+      } else if (step.contains("beforeCommand")) {
+        checkKeys(step, where,
+                  {"beforeCommand", "page", "trusted", "session", "defaultBrowser", "frontmost"});
+        timeline.steps.push_back(
+            {commandNumber(step, "beforeCommand", where), false, changeOf(step, where)});
+      } else if (step.contains("duringCommand")) {
+        checkKeys(step, where, {"duringCommand", "page"});
+        timeline.steps.push_back(
+            {commandNumber(step, "duringCommand", where), true, changeOf(step, where)});
+      } else {
+        fail(where, "expected a step with \"beforeCommand\", \"duringCommand\" or \"loading\"");
+      }
+    }
+    return timeline;
+  }
+
+  static int commandNumber(const json& step, std::string_view key, const std::string& where) {
+    int command = integerOf(*find(step, key), member(where, key));
+    if (command < 1) fail(member(where, key), "commands are counted from 1");
+    return command;
+  }
+
+  WorldChange changeOf(const json& step, const std::string& where) {
+    WorldChange change;
+    if (const json* v = find(step, "page")) change.page = pageName(*v, member(where, "page"));
+    if (const json* v = find(step, "trusted")) {
+      change.trusted = booleanOf(*v, member(where, "trusted"));
+    }
+    if (const json* v = find(step, "session")) {
+      change.session = sessionOf(*v, member(where, "session"));
+    }
+    if (const json* v = find(step, "defaultBrowser")) {
+      change.defaultBrowser = defaultBrowserOf(*v, member(where, "defaultBrowser"));
+    }
+    if (const json* v = find(step, "frontmost")) {
+      change.frontmost = frontmostOf(*v, member(where, "frontmost"));
+    }
+    if (step.size() == 1) fail(where, "a step changes something");
+    return change;
+  }
+
+  void loadingStep(Timeline& timeline, const json& step, const std::string& where) {
+    checkKeys(step, where, {"loading", "observations"});
+    std::string page = pageName(*find(step, "loading"), member(where, "loading"));
+    const json* observations = find(step, "observations");
+    if (observations == nullptr) fail(where, "missing key \"observations\"");
+    int count = integerOf(*observations, member(where, "observations"));
+    if (count < 1) fail(member(where, "observations"), "a page loads for 1 observation or more");
+    if (!timeline.loading.emplace(page, count).second) {
+      fail(member(where, "loading"), "the page " + inQuotes(page) + " already has a loading step");
     }
   }
 

@@ -29,6 +29,21 @@ typedef enum AXError : int32_t {
   kAXErrorNoValue = -25212,
 } AXError;
 
+typedef const struct __AXValue* AXValueRef;
+
+typedef enum AXValueType : uint32_t {
+  kAXValueTypeIllegal = 0,
+  kAXValueTypeCGPoint = 1,
+  kAXValueTypeCGSize = 2,
+  kAXValueTypeCGRect = 3,
+  kAXValueTypeCFRange = 4,
+  kAXValueTypeAXError = 5,
+} AXValueType;
+
+typedef enum AXCopyMultipleAttributeOptions : uint32_t {
+  kAXCopyMultipleAttributeOptionStopOnError = 0x1,
+} AXCopyMultipleAttributeOptions;
+
 extern CFStringRef kAXTrustedCheckOptionPrompt;
 
 Boolean AXIsProcessTrusted(void);
@@ -39,9 +54,16 @@ AXUIElementRef AXUIElementCreateApplication(pid_t pid);
 AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSeconds);
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                       CFTypeRef* value);
+AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRef attributes,
+                                              AXCopyMultipleAttributeOptions options,
+                                              CFArrayRef* values);
 AXError AXUIElementSetAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                      CFTypeRef value);
 AXError AXUIElementPerformAction(AXUIElementRef element, CFStringRef action);
+
+CFTypeID AXValueGetTypeID(void);
+AXValueType AXValueGetType(AXValueRef value);
+Boolean AXValueGetValue(AXValueRef value, AXValueType theType, void* valuePtr);
 
 #ifdef __cplusplus
 }

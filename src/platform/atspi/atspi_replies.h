@@ -1,0 +1,77 @@
+#ifndef DASHBRIDGE_PLATFORM_ATSPI_ATSPI_REPLIES_H_
+#define DASHBRIDGE_PLATFORM_ATSPI_ATSPI_REPLIES_H_
+
+#include <glib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/atspi/ax_translation.h"
+
+namespace dashbridge {
+
+// The replies of AT-SPI2 applications, taken apart. Everything an application sends is
+// checked here before the binding uses it: a value of another type, an invalid bus name
+// or a null object reads as none, and so as a failed read.
+
+/// An object reference "(so)": the bus name of the application that serves the object,
+/// and its path there.
+struct ObjectReference {
+  std::string busName;
+  std::string path;
+  friend bool operator==(const ObjectReference&, const ObjectReference&) = default;
+};
+
+/// The reference in `value` of type "(so)"; none for another type, a bus name that is
+/// neither a unique nor a well-known name, or the null object.
+std::optional<ObjectReference> referenceIn(GVariant* value);
+
+/// The references in `value` of type "a(so)"; none when any of them is no reference.
+std::optional<std::vector<ObjectReference>> referencesIn(GVariant* value);
+
+/// The state set in `value` of type "au" (32-bit words, lowest first); none for another
+/// type.
+std::optional<StateBits> stateBitsIn(GVariant* value);
+
+/// The "xml-roles" entry of an attribute dictionary `value` of type "a{ss}"; empty when
+/// absent; none for another type.
+std::optional<std::string> xmlRolesIn(GVariant* value);
+
+/// The properties of an element's org.a11y.atspi.Accessible interface that the bridge
+/// reads, which one Properties.GetAll call returns together.
+struct AccessibleProperties {
+  std::string name;
+  std::string description;
+  std::optional<std::string> xmlRoles;  // when the reply carries the attributes
+};
+
+/// The properties in `value` of type "a{sv}"; none when the name or the description is
+/// missing or not a text.
+std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value);
+
+/// The targets of the relations of types `first` and `second` in a relation set `value`
+/// of type "a(ua(so))", in the order given; none when any target is no reference.
+std::optional<std::vector<ObjectReference>> relationTargetsIn(GVariant* value,
+                                                              AtspiRelationType first,
+                                                              AtspiRelationType second);
+
+/// One object of an application's own cache (org.a11y.atspi.Cache GetItems), without
+/// its name and description, which the binding never takes from there.
+struct CacheItem {
+  ObjectReference object;
+  ObjectReference parent;
+  int indexInParent = 0;
+  int childCount = 0;
+  AtspiRole role = ATSPI_ROLE_INVALID;
+  StateBits states = 0;
+};
+
+/// The items of a reply to GetItems of type "(a((so)(so)(so)iiassusau))"; none for
+/// another type or any malformed item. The parent of a top-level object is the null
+/// object, whose reference is kept here as it is.
+std::optional<std::vector<CacheItem>> cacheItemsIn(GVariant* reply);
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_PLATFORM_ATSPI_ATSPI_REPLIES_H_

@@ -1,0 +1,311 @@
+#include "snapshot/tree_reading.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "app/bridge_error.h"
+#include "platform/readers.h"
+#include "platform/text.h"
+
+namespace dashbridge {
+namespace {
+
+constexpr size_t kMaxNodes = 6000;
+constexpr int kMaxDepth = 40;
+constexpr size_t kMaxLabelCharacters = 300;
+
+bool isEntryField(std::string_view role) {
+  return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
+}
+
+// Nothing of these but role, enabled and selected (and whom a field labels) is ever read,
+// so what the user typed never enters the snapshot.
+bool isLeaf(std::string_view role) { return isEntryField(role) || role == "AXWebArea"; }
+
+// The roles whose names the browser computes from their content (the accessible-name
+// rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
+// that one holding an entry field may be named with what the user typed. Groups, lists,
+// toolbars and landmarks are named by the page's author only: the list's toolbar and its
+// filter group, which hold the filter field, keep their labels.
+bool isNamedFromContent(std::string_view role) {
+  return role == "AXButton" || role == "AXLink" || role == "AXCell" || role == "AXHeading" ||
+         role == "AXRow" || role == "AXRadioButton" || role == "AXTab" ||
+         role == "AXCheckBox" || role == "AXMenuItem" || role == "AXPopUpButton" ||
+         role == "AXMenuButton" || role == "AXDisclosureTriangle" || role == "AXStaticText";
+}
+
+// Element handles by the element they denote, for sets keyed by element.
+struct ElementHash {
+  AccessibilityServices* services;
+  size_t operator()(const Element* element) const { return services->hash(*element); }
+};
+struct ElementEqual {
+  AccessibilityServices* services;
+  bool operator()(const Element* a, const Element* b) const {
+    return services->equal(*a, *b);
+  }
+};
+using ElementSet = std::unordered_set<const Element*, ElementHash, ElementEqual>;
+
+// One element of the level being read.
+struct Candidate {
+  Candidate(Element element, int parent) : element(std::move(element)), parent(parent) {}
+
+  Element element;
+  int parent;  // in the kept elements
+  std::string_view role;
+  bool enabled = true;
+  bool selected = false;
+  std::vector<Element> children;
+  // Not kept: a table's column or group, or any child of a table of unexpected shape.
+  bool dropped = false;
+};
+
+class TreeReader {
+ public:
+  TreeReader(AccessibilityServices& services, NodeArena& arena)
+      : services_(services), arena_(arena) {}
+
+  std::vector<ReadElement> read(const std::vector<Element>& topElements) {
+    std::vector<Candidate> level;
+    level.reserve(topElements.size());
+    for (const Element& element : topElements) level.push_back(Candidate{element, -1});
+    for (int depth = 0; !level.empty(); ++depth) {
+      if (depth > kMaxDepth || kept_.size() + level.size() > kMaxNodes) {
+        throw BridgeError::limit;
+      }
+      readRolesAndStates(level);
+      checkTableChildRoles(level);
+      readChildrenAndSelections(level);
+      checkTableColumns(level);
+      level = keep(level);
+    }
+    // Only now: a tree past a bound is refused as such, wherever its tables are.
+    if (badShape_) throw BridgeError::layout;
+    readLabels(readable());
+    return std::move(kept_);
+  }
+
+ private:
+  void readRolesAndStates(std::vector<Candidate>& level) {
+    requests_.clear();
+    for (const Candidate& c : level) {
+      requests_.push_back({&c.element, "AXRole"});
+      requests_.push_back({&c.element, "AXEnabled"});
+      requests_.push_back({&c.element, "AXSelected"});
+    }
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
+    for (size_t i = 0; i < level.size(); ++i) {
+      Candidate& c = level[i];
+      c.role = arena_.keep(text(reads[3 * i]));
+      c.enabled = boolean(reads[3 * i + 1]).value_or(true);
+      c.selected = boolean(reads[3 * i + 2]).value_or(false);
+    }
+  }
+
+  // The children of non-leaves, "AXValue" of radio buttons not selected, and whom each
+  // entry field labels or describes.
+  void readChildrenAndSelections(std::vector<Candidate>& level) {
+    requests_.clear();
+    std::vector<Candidate*> askers;
+    for (Candidate& c : level) {
+      if (c.dropped) continue;
+      if (c.role == "AXRadioButton" && !c.selected) {
+        requests_.push_back({&c.element, "AXValue"});
+        askers.push_back(&c);
+      }
+      if (isEntryField(c.role)) {
+        requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
+        askers.push_back(&c);
+      } else if (!isLeaf(c.role)) {
+        requests_.push_back({&c.element, "AXChildren"});
+        askers.push_back(&c);
+      }
+    }
+    if (requests_.empty()) return;
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
+    for (size_t i = 0; i < reads.size(); ++i) {
+      Candidate& c = *askers[i];
+      std::string_view attribute = requests_[i].attribute;
+      if (attribute == "AXValue") {
+        c.selected = readsOne(reads[i]);
+      } else if (attribute == "AXChildren") {
+        c.children = children(reads[i]);
+      } else {
+        for (Element& target : children(reads[i])) labelledByFields_.push_back(std::move(target));
+      }
+    }
+  }
+
+  // Calls `check(begin, end)` for each run of the level's candidates that are the
+  // children of one table; a parent's children sit together in its level.
+  template <typename Check>
+  void forEachTable(std::vector<Candidate>& level, Check check) {
+    for (size_t begin = 0; begin < level.size();) {
+      size_t end = begin + 1;
+      while (end < level.size() && level[end].parent == level[begin].parent) ++end;
+      int parent = level[begin].parent;
+      if (parent >= 0 && kept_[parent].role == "AXTable") check(begin, end);
+      begin = end;
+    }
+  }
+
+  void refuseTable(std::vector<Candidate>& level, size_t begin, size_t end) {
+    badShape_ = true;
+    for (size_t i = begin; i < end; ++i) level[i].dropped = true;
+  }
+
+  // Every child of a table is a row, a column or a group.
+  void checkTableChildRoles(std::vector<Candidate>& level) {
+    forEachTable(level, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        std::string_view role = level[i].role;
+        if (role != "AXRow" && role != "AXColumn" && role != "AXGroup") {
+          refuseTable(level, begin, end);
+          return;
+        }
+      }
+    });
+  }
+
+  // Every column or group of a table holds cells of its rows, and only those; then only
+  // the rows are kept, so each cell is in the snapshot once, under its row.
+  void checkTableColumns(std::vector<Candidate>& level) {
+    forEachTable(level, [&](size_t begin, size_t end) {
+      if (level[begin].dropped) return;
+      ElementSet cells(0, ElementHash{&services_}, ElementEqual{&services_});
+      bool othersThanRows = false;
+      for (size_t i = begin; i < end; ++i) {
+        if (level[i].role != "AXRow") {
+          othersThanRows = true;
+          continue;
+        }
+        for (const Element& cell : level[i].children) cells.insert(&cell);
+      }
+      if (!othersThanRows) return;
+      for (size_t i = begin; i < end; ++i) {
+        if (level[i].role == "AXRow") continue;
+        const std::vector<Element>& members = level[i].children;
+        bool holdsCellsOnly = !members.empty();
+        for (size_t m = 0; holdsCellsOnly && m < members.size(); ++m) {
+          holdsCellsOnly = cells.contains(&members[m]);
+        }
+        if (!holdsCellsOnly) {
+          refuseTable(level, begin, end);
+          return;
+        }
+        level[i].dropped = true;
+      }
+    });
+  }
+
+  // Keeps the level's candidates that are not dropped and returns the next level: the
+  // children of those kept.
+  std::vector<Candidate> keep(std::vector<Candidate>& level) {
+    std::vector<Candidate> next;
+    for (Candidate& c : level) {
+      if (c.dropped) continue;
+      int position = static_cast<int>(kept_.size());
+      if (c.parent >= 0) {
+        ReadElement& parent = kept_[c.parent];
+        if (parent.childCount++ == 0) parent.firstChild = position;
+      }
+      for (Element& child : c.children) next.push_back(Candidate{std::move(child), position});
+      kept_.push_back(ReadElement{.element = std::move(c.element),
+                                  .role = c.role,
+                                  .label = {},
+                                  .enabled = c.enabled,
+                                  .selected = c.selected,
+                                  .parent = c.parent});
+    }
+    return next;
+  }
+
+  // Which kept elements may be read for their labels: none that is an entry field or a
+  // web area, is named from content that holds an entry field, or is labelled or
+  // described by one.
+  std::vector<char> readable() {
+    std::vector<char> readable(kept_.size(), 1);
+    std::vector<char> holdsField(kept_.size(), 0);
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      std::string_view role = kept_[i].role;
+      if (isLeaf(role)) readable[i] = 0;
+      if (!isEntryField(role)) continue;
+      for (int p = kept_[i].parent; p >= 0 && !holdsField[p]; p = kept_[p].parent) {
+        holdsField[p] = 1;
+        if (isNamedFromContent(kept_[p].role)) readable[p] = 0;
+      }
+    }
+    if (!labelledByFields_.empty()) {
+      ElementSet labelled(labelledByFields_.size(), ElementHash{&services_},
+                          ElementEqual{&services_});
+      for (const Element& target : labelledByFields_) labelled.insert(&target);
+      for (size_t i = 0; i < kept_.size(); ++i) {
+        if (labelled.contains(&kept_[i].element)) readable[i] = 0;
+      }
+    }
+    return readable;
+  }
+
+  // "AXTitle" and "AXDescription" of every readable element, then "AXValue" of the
+  // static texts whose title is empty. The label is the first non-empty of title, value
+  // and description.
+  void readLabels(const std::vector<char>& readable) {
+    requests_.clear();
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (!readable[i]) continue;
+      requests_.push_back({&kept_[i].element, "AXTitle"});
+      requests_.push_back({&kept_[i].element, "AXDescription"});
+    }
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
+    requests_.clear();
+    std::vector<std::pair<size_t, std::string>> waitingForValue;  // with the description
+    size_t r = 0;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (!readable[i]) continue;
+      std::string title = text(reads[r++]);
+      std::string description = text(reads[r++]);
+      if (!title.empty()) {
+        keepLabel(i, title);
+      } else if (kept_[i].role == "AXStaticText") {
+        requests_.push_back({&kept_[i].element, "AXValue"});
+        waitingForValue.emplace_back(i, std::move(description));
+      } else {
+        keepLabel(i, description);
+      }
+    }
+    if (requests_.empty()) return;
+    reads = services_.copyAttributeValues(requests_);
+    for (size_t k = 0; k < reads.size(); ++k) {
+      std::string value = text(reads[k]);
+      auto& [i, description] = waitingForValue[k];
+      keepLabel(i, !value.empty() ? value : description);
+    }
+  }
+
+  void keepLabel(size_t i, const std::string& label) {
+    // A label of no more bytes than the bound has no more characters either: kept as read.
+    kept_[i].label =
+        arena_.keep(label.size() <= kMaxLabelCharacters
+                        ? std::string_view(label)
+                        : std::string_view(graphemePrefix(label, kMaxLabelCharacters)));
+  }
+
+  AccessibilityServices& services_;
+  NodeArena& arena_;
+  std::vector<ReadElement> kept_;
+  std::vector<Element> labelledByFields_;
+  std::vector<AttributeRequest> requests_;
+  bool badShape_ = false;
+};
+
+}  // namespace
+
+std::vector<ReadElement> readTree(AccessibilityServices& services,
+                                  const std::vector<Element>& topElements, NodeArena& arena) {
+  return TreeReader(services, arena).read(topElements);
+}
+
+}  // namespace dashbridge

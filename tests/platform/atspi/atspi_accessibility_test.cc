@@ -1,0 +1,203 @@
+#include "platform/atspi/atspi_accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/atspi/fake_atspi_peer.h"
+
+namespace dashbridge {
+namespace {
+
+// GLib's messages, which would otherwise go to standard error, counted instead.
+std::atomic<int> glibMessages{0};
+
+GLogWriterOutput countMessage(GLogLevelFlags, const GLogField*, gsize, gpointer) {
+  ++glibMessages;
+  return G_LOG_WRITER_HANDLED;
+}
+
+void countGlibMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] { g_log_set_writer_func(countMessage, nullptr, nullptr); });
+}
+
+constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
+// What neither field may ever be asked for: their names, descriptions, texts, children.
+const std::set<std::string> kFieldReads = {"GetRole", "GetState", "GetRelationSet"};
+
+std::string reference(const std::string& path) {
+  return std::string("('") + FakeAtspiPeer::kApplication + "', objectpath '" + path + "')";
+}
+std::string children(std::initializer_list<std::string> paths) {
+  std::string list;
+  for (const std::string& path : paths) list += (list.empty() ? "" : ", ") + reference(path);
+  return "(@a(so) [" + list + "],)";
+}
+std::string states(unsigned bits) { return "([uint32 " + std::to_string(bits) + ", 0],)"; }
+
+constexpr unsigned kActive = 1u << 1, kEditable = 1u << 7, kEnabled = 1u << 8,
+                   kShowing = 1u << 25, kVisible = 1u << 30;
+constexpr unsigned kShown = kEnabled | kShowing | kVisible;
+
+// An application with a frame, a page, a button, an entry holding typed text that labels
+// the button, and a password field; elements whose answers are malformed; and an inline
+// frame's document scrolled out of sight.
+class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
+ protected:
+  AtspiAccessibilityTest() : peer_(GetParam()) {
+    countGlibMessages();
+    setenv("AT_SPI_BUS_ADDRESS", peer_.address().c_str(), 1);
+    peer_.answer(std::string("org.a11y.atspi.Registry ") + kRoot, "GetChildren", children({kRoot}));
+    serve(kRoot, 75, kEnabled, {"/frame"});
+    serve("/frame", 23, kShown | kActive, {"/page"});
+    serve("/page", 95, kShown, {"/button", "/entry", "/password", "/spoilt", "/misnamed", "/hidden"});
+    serve("/button", 43, kShown, {});
+    serve("/entry", 79, kShown | kEditable, {"/entry/text"});
+    serve("/password", 40, kShown, {});
+    peer_.answer("/page", "GetAttributeValue", "('https://dashboard.example.com/',)");
+    peer_.answer("/button", "GetAll", "({'Name': <'Websites'>, 'Description': <''>},)");
+    peer_.answer("/button", "DoAction", "(true,)");
+    peer_.answer("/entry", "GetRelationSet", "([(uint32 1, [" + reference("/button") + "])],)");
+    peer_.answer("/password", "GetRelationSet", "(@a(ua(so)) [],)");
+    for (const char* field : {"/entry", "/password"}) {
+      peer_.answer(field, "GetAll", "({'Name': <'typed secret'>, 'Description': <''>},)");
+      peer_.answer(field, "GetText", "('typed secret',)");
+    }
+    // A role of the wrong type; children under a name no bus can have.
+    serve("/spoilt", 43, kShown, {});
+    peer_.answer("/spoilt", "GetRole", "('push button',)");
+    serve("/misnamed", 39, kShown, {});
+    peer_.answer("/misnamed", "GetChildren", "([('no bus name', objectpath '/x')],)");
+    peer_.answer("/misnamed", "GetAll", "({'Name': <7>, 'Description': <''>},)");
+    peer_.answer("/misnamed", "GetRelationSet", "([(uint32 1, [(':1.7', '/text')])],)");
+    serve("/hidden", 95, kEnabled, {"/hidden/text"});
+    peer_.answer("/hidden", "GetAll", "({'Name': <'typed secret'>, 'Description': <''>},)");
+  }
+  ~AtspiAccessibilityTest() override { unsetenv("AT_SPI_BUS_ADDRESS"); }
+
+  void serve(const std::string& path, unsigned role, unsigned bits,
+             std::initializer_list<std::string> kids) {
+    peer_.answer(path, "GetRole", "(uint32 " + std::to_string(role) + ",)");
+    peer_.answer(path, "GetState", states(bits));
+    peer_.answer(path, "GetChildren", children(kids));
+  }
+
+  // Every attribute of every element of `level` in one bulk read.
+  std::vector<AttributeRead> readAll(const std::vector<Element>& level) {
+    static const char* const kAttributes[] = {
+        "AXRole", "AXEnabled", "AXSelected", "AXChildren", "AXTitle", "AXDescription",
+        "AXValue", "AXSubrole", "AXURL", "AXServesAsTitleForUIElements"};
+    std::vector<AttributeRequest> requests;
+    for (const Element& element : level) {
+      for (const char* attribute : kAttributes) requests.push_back({&element, attribute});
+    }
+    return services_.copyAttributeValues(requests);
+  }
+
+  FakeAtspiPeer peer_;
+  AtspiAccessibilityServices services_;
+};
+
+TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
+  testing::internal::CaptureStderr();
+  int messagesBefore = glibMessages;
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 2.0);
+  AttributeRead window = services_.copyAttributeValue(application, "AXFocusedWindow");
+  ASSERT_EQ(window.result, 0);
+  std::vector<Element> level{std::get<Element>(window.value)};
+  std::vector<Element> all;
+  for (int depth = 0; !level.empty() && depth < 5; ++depth) {
+    std::vector<AttributeRead> reads = readAll(level);
+    std::vector<Element> next;
+    for (std::size_t i = 3; i < reads.size(); i += 10) {  // the "AXChildren" reads
+      if (auto* kids = std::get_if<std::vector<Element>>(&reads[i].value); kids) {
+        next.insert(next.end(), kids->begin(), kids->end());
+      }
+    }
+    all.insert(all.end(), level.begin(), level.end());
+    level = std::move(next);
+  }
+  ASSERT_EQ(all.size(), 8u);  // frame, page, and the page's six children
+  std::vector<AttributeRead> reads = readAll(all);
+  auto read = [&](std::size_t element, std::size_t attribute) -> const AttributeRead& {
+    return reads[element * 10 + attribute];
+  };
+
+  EXPECT_EQ(std::get<std::string>(read(1, 8).value), "https://dashboard.example.com/");
+  EXPECT_EQ(std::get<std::string>(read(2, 4).value), "Websites");
+  EXPECT_EQ(std::get<std::string>(read(3, 0).value), "AXTextField");
+  EXPECT_EQ(std::get<std::string>(read(4, 0).value), "AXSecureTextField");
+  EXPECT_EQ(std::get<std::string>(read(7, 0).value), "AXGroup");
+  for (std::size_t field : {3, 4, 7}) {
+    for (std::size_t attribute : {3, 4, 5, 6, 7, 8}) {
+      EXPECT_NE(read(field, attribute).result, 0) << field << " " << attribute;
+    }
+  }
+  const auto& labelled = std::get<std::vector<Element>>(read(3, 9).value);
+  ASSERT_EQ(labelled.size(), 1u);
+  EXPECT_TRUE(services_.equal(labelled[0], all[2]));
+  EXPECT_EQ(services_.hash(labelled[0]), services_.hash(all[2]));
+  EXPECT_TRUE(std::get<std::vector<Element>>(read(4, 9).value).empty());
+  EXPECT_NE(read(2, 9).result, 0);  // only fields label others
+  // The malformed answers read as failed reads.
+  EXPECT_NE(read(5, 0).result, 0);
+  EXPECT_NE(read(6, 3).result, 0);
+  EXPECT_NE(read(6, 4).result, 0);
+  EXPECT_EQ(services_.performAction(all[2], "AXPress"), 0);
+
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+    if (call.path == "/entry" || call.path == "/password") {
+      EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.path << " " << call.member;
+    }
+    if (call.path == "/hidden") {
+      EXPECT_TRUE(call.member == "GetRole" || call.member == "GetState") << call.member;
+    }
+    EXPECT_NE(call.path, "/entry/text");
+    EXPECT_NE(call.path, "/hidden/text");
+    EXPECT_NE(call.member, "AddMatch");
+    EXPECT_NE(call.member, "RegisterEvent");
+    // On a direct connection no call but those to the bus carries a destination.
+    if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren") {
+      EXPECT_FALSE(call.hasDestination && call.path != kRoot) << call.path << " " << call.member;
+    }
+  }
+  EXPECT_EQ(glibMessages, messagesBefore);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPerCommand) {
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 0.3);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  std::vector<Element> page =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value);
+  peer_.stopAnswering();
+  for (int command = 0; command < 2; ++command) {
+    services_.forgetReads();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(services_.copyAttributeValue(application, "AXFocusedWindow").result, 0);
+    EXPECT_NE(readAll({frame, page[0]})[0].result, 0);
+    EXPECT_NE(services_.copyAttributeValue(page[0], "AXRole").result, 0);
+    EXPECT_NE(services_.performAction(page[0], "AXPress"), 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 0.25);
+    EXPECT_LT(seconds, 0.55) << "command " << command;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, AtspiAccessibilityTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Direct" : "OverTheBus";
+                         });
+
+}  // namespace
+}  // namespace dashbridge

@@ -1,0 +1,124 @@
+#include "platform/atspi/atspi_replies.h"
+
+#include <gtest/gtest.h>
+
+namespace dashbridge {
+namespace {
+
+// A value as an application would send it, in GVariant's text form.
+class Parsed {
+ public:
+  explicit Parsed(const char* text) : value_(g_variant_ref_sink(g_variant_new_parsed(text))) {}
+  ~Parsed() { g_variant_unref(value_); }
+  Parsed(const Parsed&) = delete;
+  Parsed& operator=(const Parsed&) = delete;
+  GVariant* get() const { return value_; }
+
+ private:
+  GVariant* value_;
+};
+
+TEST(AtspiRepliesTest, TakesReferencesOnlyWithAUsableBusNameAndObject) {
+  struct Case {
+    const char* value;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"(':1.42', objectpath '/org/a11y/atspi/accessible/7')", true},
+      {"('org.a11y.atspi.Registry', objectpath '/org/a11y/atspi/accessible/root')", true},
+      {"('', objectpath '/org/a11y/atspi/accessible/7')", false},
+      {"('not a bus name', objectpath '/a')", false},
+      {"(':1.42', objectpath '/org/a11y/atspi/null')", false},
+      {"('1.42', objectpath '/a')", false},
+      {"(':1.42', '/a')", false},  // a text where the path should be
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Parsed value(c.value);
+    EXPECT_EQ(referenceIn(value.get()).has_value(), c.usable);
+  }
+}
+
+TEST(AtspiRepliesTest, ListsOfReferencesAreWholeOrNone) {
+  Parsed good("[(':1.4', objectpath '/a'), (':1.4', objectpath '/b')]");
+  std::optional<std::vector<ObjectReference>> references = referencesIn(good.get());
+  ASSERT_TRUE(references);
+  EXPECT_EQ(*references, (std::vector<ObjectReference>{{":1.4", "/a"}, {":1.4", "/b"}}));
+  Parsed oneBad("[(':1.4', objectpath '/a'), ('bad name', objectpath '/b')]");
+  EXPECT_FALSE(referencesIn(oneBad.get()));
+  Parsed empty("@a(so) []");
+  EXPECT_EQ(referencesIn(empty.get()), std::vector<ObjectReference>{});
+}
+
+TEST(AtspiRepliesTest, StateWordsBecomeOneMask) {
+  Parsed states("[uint32 0x00800102, 0x00000400]");
+  EXPECT_EQ(stateBitsIn(states.get()), StateBits{0x00000400'00800102});
+  Parsed signedWords("[0x102, 0x400]");  // "ai": not the protocol's type
+  EXPECT_FALSE(stateBitsIn(signedWords.get()));
+}
+
+TEST(AtspiRepliesTest, PropertiesNeedANameAndADescription) {
+  Parsed all(
+      "{'Name': <'Websites'>, 'Description': <''>, 'ChildCount': <3>,"
+      " 'Parent': <(':1.2', objectpath '/p')>, 'Attributes': <{'xml-roles': 'navigation'}>}");
+  std::optional<AccessibleProperties> properties = accessiblePropertiesIn(all.get());
+  ASSERT_TRUE(properties);
+  EXPECT_EQ(properties->name, "Websites");
+  EXPECT_EQ(properties->description, "");
+  EXPECT_EQ(properties->xmlRoles, "navigation");
+
+  Parsed withoutAttributes("{'Name': <'a'>, 'Description': <'b'>}");
+  properties = accessiblePropertiesIn(withoutAttributes.get());
+  ASSERT_TRUE(properties);
+  EXPECT_FALSE(properties->xmlRoles);
+
+  Parsed numberName("{'Name': <7>, 'Description': <'b'>}");
+  EXPECT_FALSE(accessiblePropertiesIn(numberName.get()));
+  Parsed noDescription("{'Name': <'a'>}");
+  EXPECT_FALSE(accessiblePropertiesIn(noDescription.get()));
+}
+
+TEST(AtspiRepliesTest, RelationTargetsOfTheTwoTypesInOrder) {
+  Parsed relations(
+      "[(uint32 17, [(':1.4', objectpath '/described')]),"
+      " (2, [(':1.4', objectpath '/labelling')]),"
+      " (1, [(':1.4', objectpath '/labelled'), (':1.4', objectpath '/too')])]");
+  std::optional<std::vector<ObjectReference>> targets = relationTargetsIn(
+      relations.get(), ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR);
+  ASSERT_TRUE(targets);
+  EXPECT_EQ(*targets, (std::vector<ObjectReference>{
+                          {":1.4", "/labelled"}, {":1.4", "/too"}, {":1.4", "/described"}}));
+  // A bad target of another relation does not matter; one of these two spoils the read.
+  Parsed badOther("[(uint32 2, [('x y', objectpath '/a')])]");
+  EXPECT_EQ(relationTargetsIn(badOther.get(), ATSPI_RELATION_LABEL_FOR,
+                              ATSPI_RELATION_DESCRIPTION_FOR),
+            std::vector<ObjectReference>{});
+  Parsed badOwn("[(uint32 1, [('x y', objectpath '/a')])]");
+  EXPECT_FALSE(relationTargetsIn(badOwn.get(), ATSPI_RELATION_LABEL_FOR,
+                                 ATSPI_RELATION_DESCRIPTION_FOR));
+}
+
+TEST(AtspiRepliesTest, CacheItemsKeepStructureRoleAndStates) {
+  Parsed reply(
+      "([((':1.4', objectpath '/root'), (':1.4', objectpath '/root'),"
+      " ('', objectpath '/org/a11y/atspi/null'), -1, 1, ['org.a11y.atspi.Accessible'],"
+      " 'Chromium', uint32 75, '', [uint32 0, 0]),"
+      " ((':1.4', objectpath '/frame'), (':1.4', objectpath '/root'),"
+      " (':1.4', objectpath '/root'), 0, 0, @as [], 'a title', 23, 'words', [2, 0])],)");
+  std::optional<std::vector<CacheItem>> items = cacheItemsIn(reply.get());
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ((*items)[1].object.path, "/frame");
+  EXPECT_EQ((*items)[1].parent.path, "/root");
+  EXPECT_EQ((*items)[1].role, ATSPI_ROLE_FRAME);
+  EXPECT_TRUE(hasState((*items)[1].states, ATSPI_STATE_ACTIVE));
+  EXPECT_EQ((*items)[0].childCount, 1);
+
+  Parsed oldLayout("([((':1.4', objectpath '/root'), (':1.4', objectpath '/root'),"
+                   " (':1.4', objectpath '/root'), @a(so) [], @as [], '', uint32 75, '',"
+                   " @au [])],)");
+  EXPECT_FALSE(cacheItemsIn(oldLayout.get()));
+}
+
+}  // namespace
+}  // namespace dashbridge

@@ -1,0 +1,167 @@
+#ifndef DASHBRIDGE_TESTS_PLATFORM_ATSPI_FAKE_ATSPI_PEER_H_
+#define DASHBRIDGE_TESTS_PLATFORM_ATSPI_FAKE_ATSPI_PEER_H_
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dashbridge {
+
+/// An accessibility bus, its registry and one application in one: a GDBus server on a
+/// private socket, on a thread of its own, that answers every call from a table of
+/// answers by object path and method, and keeps a record of the calls it received. It
+/// answers GetApplicationBusAddress with its own address when `direct`, so that the
+/// application is also reached over a connection of its own.
+class FakeAtspiPeer {
+ public:
+  static constexpr const char* kApplication = ":1.7";
+  static constexpr int kProcess = 4242;
+
+  /// An answer: the reply's body (GVariant text form), or none for an error reply.
+  using Answer = std::function<std::optional<std::string>(GVariant* arguments)>;
+
+  struct Call {
+    std::string path;
+    std::string member;
+    bool hasDestination;
+  };
+
+  explicit FakeAtspiPeer(bool direct) : direct_(direct) {
+    context_ = g_main_context_new();
+    g_main_context_push_thread_default(context_);
+    gchar* guid = g_dbus_generate_guid();
+    server_ = g_dbus_server_new_sync("unix:tmpdir=/tmp", G_DBUS_SERVER_FLAGS_NONE, guid,
+                                     nullptr, nullptr, nullptr);
+    g_free(guid);
+    g_signal_connect(server_, "new-connection", G_CALLBACK(accepted), this);
+    g_dbus_server_start(server_);
+    g_main_context_pop_thread_default(context_);
+    loop_ = g_main_loop_new(context_, FALSE);
+    thread_ = std::thread([this] {
+      g_main_context_push_thread_default(context_);
+      g_main_loop_run(loop_);
+      g_main_context_pop_thread_default(context_);
+    });
+    answer("/org/freedesktop/DBus", "Hello", "(':1.1',)");
+    answer("/org/freedesktop/DBus", "GetConnectionUnixProcessID", [](GVariant* arguments) {
+      const char* name = nullptr;
+      g_variant_get(arguments, "(&s)", &name);
+      if (std::string(name) != kApplication) return std::optional<std::string>();
+      return std::optional<std::string>("(uint32 " + std::to_string(kProcess) + ",)");
+    });
+    answer("/org/a11y/atspi/accessible/root", "GetApplicationBusAddress", [this](GVariant*) {
+      return std::optional<std::string>(direct_ ? "('" + address() + "',)" : "('',)");
+    });
+  }
+
+  ~FakeAtspiPeer() {
+    g_main_loop_quit(loop_);
+    thread_.join();
+    g_dbus_server_stop(server_);
+    for (GDBusConnection* connection : connections_) {
+      g_dbus_connection_close_sync(connection, nullptr, nullptr);
+      g_object_unref(connection);
+    }
+    g_object_unref(server_);
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
+  }
+  FakeAtspiPeer(const FakeAtspiPeer&) = delete;
+  FakeAtspiPeer& operator=(const FakeAtspiPeer&) = delete;
+
+  std::string address() const { return g_dbus_server_get_client_address(server_); }
+
+  /// Answers `member` at `path` with `body`; "!" answers with an error. A path may be
+  /// preceded by the destination, "org.a11y.atspi.Registry /org/...", for calls to it.
+  void answer(const std::string& path, const std::string& member, std::string body) {
+    answer(path, member, [body](GVariant*) {
+      return body == "!" ? std::optional<std::string>() : std::optional<std::string>(body);
+    });
+  }
+  void answer(const std::string& path, const std::string& member, Answer answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_[path + " " + member] = std::move(answer);
+  }
+  /// From now on, calls are received and recorded but never answered.
+  void stopAnswering() { silent_ = true; }
+
+  std::vector<Call> calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+  void forgetCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+  }
+
+ private:
+  static gboolean accepted(GDBusServer*, GDBusConnection* connection, gpointer self) {
+    auto* peer = static_cast<FakeAtspiPeer*>(self);
+    {
+      std::lock_guard<std::mutex> lock(peer->mutex_);
+      peer->connections_.push_back(G_DBUS_CONNECTION(g_object_ref(connection)));
+    }
+    g_dbus_connection_add_filter(connection, received, peer, nullptr);
+    return TRUE;
+  }
+
+  // Sees every message the bridge sends, on the connection's own thread, and answers it.
+  static GDBusMessage* received(GDBusConnection* connection, GDBusMessage* message,
+                                gboolean incoming, gpointer self) {
+    if (!incoming) return message;
+    auto* peer = static_cast<FakeAtspiPeer*>(self);
+    if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+      g_object_unref(message);
+      return nullptr;
+    }
+    std::string path = g_dbus_message_get_path(message);
+    std::string member = g_dbus_message_get_member(message);
+    Answer answer;
+    {
+      std::lock_guard<std::mutex> lock(peer->mutex_);
+      peer->calls_.push_back(Call{path, member, g_dbus_message_get_destination(message) != nullptr});
+      const char* destination = g_dbus_message_get_destination(message);
+      auto found = peer->answers_.end();
+      if (destination != nullptr) {
+        found = peer->answers_.find(std::string(destination) + " " + path + " " + member);
+      }
+      if (found == peer->answers_.end()) found = peer->answers_.find(path + " " + member);
+      if (found != peer->answers_.end()) answer = found->second;
+    }
+    if (!peer->silent_) {
+      std::optional<std::string> body;
+      if (answer) body = answer(g_dbus_message_get_body(message));
+      GDBusMessage* reply =
+          body ? g_dbus_message_new_method_reply(message)
+               : g_dbus_message_new_method_error(message, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                 "no such method");
+      if (body) g_dbus_message_set_body(reply, g_variant_new_parsed(body->c_str()));
+      g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                     nullptr);
+      g_object_unref(reply);
+    }
+    g_object_unref(message);
+    return nullptr;
+  }
+
+  bool direct_;
+  std::atomic<bool> silent_{false};
+  GMainContext* context_;
+  GMainLoop* loop_;
+  GDBusServer* server_;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Answer> answers_;
+  std::vector<Call> calls_;
+  std::vector<GDBusConnection*> connections_;
+};
+
+}  // namespace dashbridge
+
+#endif  // DASHBRIDGE_TESTS_PLATFORM_ATSPI_FAKE_ATSPI_PEER_H_

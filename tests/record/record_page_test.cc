@@ -1,0 +1,113 @@
+// The recorder over the simulated desktop: a world recorded from every page of every
+// example replays to the same replies, the recording makes the very reads "observe"
+// makes, and what an entry field holds never reaches the world file.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_loop.h"
+#include "platform/simulated/world_file.h"
+#include "record/record_page.h"
+#include "support/example_sessions.h"
+
+namespace dashbridge {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kSession = "{\"action\":\"open\"}\n{\"action\":\"observe\"}\n";
+
+std::string replies(SimulatedDesktop& desktop) {
+  std::istringstream in(kSession);
+  std::ostringstream out;
+  Platform platform = desktop.platform();
+  runBridge(in, out, platform);
+  return out.str();
+}
+
+// Every call but opening the start URL, which the recorder never passes on.
+std::vector<std::string> callsBesidesOpen(const SimulatedDesktop& desktop) {
+  std::vector<std::string> calls;
+  for (const SimulatedDesktop::Call& call : desktop.calls()) {
+    if (call.operation == "open") continue;
+    calls.push_back(call.operation + " " + call.element + " " + call.argument);
+  }
+  return calls;
+}
+
+// The desktop of an example with `page` shown, or as it starts when `page` is empty.
+std::unique_ptr<SimulatedDesktop> exampleOn(const std::string& example, const std::string& page) {
+  std::unique_ptr<SimulatedDesktop> desktop =
+      loadWorldFile((kExamplesFolder / example / "world.json").string());
+  if (!page.empty()) desktop->currentPage = page;
+  desktop->beforeRead = nullptr;  // the timeline of a scripted world stays still
+  return desktop;
+}
+
+class RecordPageTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RecordPageTest, EveryPageReplaysToTheSameReplies) {
+  std::vector<std::string> pages = {""};
+  std::unique_ptr<SimulatedDesktop> world = exampleOn(GetParam(), "");
+  for (const auto& [name, page] : world->pages) pages.push_back(name);
+  for (const std::string& page : pages) {
+    SCOPED_TRACE("page " + page);
+    std::unique_ptr<SimulatedDesktop> live = exampleOn(GetParam(), page);
+    Platform platform = live->platform();
+    std::string recorded = recordPage(platform);
+    std::vector<std::string> recordedCalls = callsBesidesOpen(*live);
+
+    std::unique_ptr<SimulatedDesktop> bridged = exampleOn(GetParam(), page);
+    std::string expected = replies(*bridged);
+    EXPECT_EQ(recordedCalls, callsBesidesOpen(*bridged));
+
+    std::unique_ptr<SimulatedDesktop> replayed;
+    ASSERT_NO_THROW(replayed = loadWorld(recorded)) << recorded;
+    EXPECT_EQ(replies(*replayed), expected);
+    // The replay reads nothing the recording does not hold.
+    EXPECT_EQ(replayed->count("copy", "?"), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RecordPageTest, ::testing::ValuesIn(exampleSessionNames()),
+                         [](const auto& info) { return exampleTestName(info.param); });
+
+// Gives every entry field of a world's trees a title, value and description of `text`.
+void fillEntryFields(Json& element, const std::string& text) {
+  if (element.is_object()) {
+    Json role = element.value("role", Json());
+    if (role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField") {
+      element["title"] = text;
+      element["value"] = text;
+      element["description"] = text;
+      if (element.contains("attributes")) element["attributes"].erase("AXValue");
+    }
+  }
+  if (element.is_object() || element.is_array()) {
+    for (Json& child : element) fillEntryFields(child, text);
+  }
+}
+
+TEST(RecordedWorldTest, WritesNothingAnEntryFieldHolds) {
+  const std::string typed = "typed by a person";
+  for (const std::string& example : exampleSessionNames()) {
+    SCOPED_TRACE(example);
+    Json world = Json::parse(readWholeFile(kExamplesFolder / example / "world.json"));
+    fillEntryFields(world, typed);
+    std::unique_ptr<SimulatedDesktop> desktop = loadWorld(world.dump());
+    for (const auto& [name, page] : desktop->pages) {
+      desktop->currentPage = name;
+      Platform platform = desktop->platform();
+      EXPECT_EQ(recordPage(platform).find(typed), std::string::npos) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dashbridge

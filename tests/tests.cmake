@@ -1,0 +1,43 @@
+# The tests, the benchmark and the fuzzers: built only with BUILD_TESTING.
+
+# The benchmark of "observe" on generated pages: built with everything else, run by hand
+# (docs/performance.md), never by ctest.
+find_package(benchmark REQUIRED)
+find_package(GTest REQUIRED)
+file(GLOB bench_sources CONFIGURE_DEPENDS bench/*.cc)
+add_executable(dashbridge_bench ${bench_sources})
+target_include_directories(dashbridge_bench PRIVATE bench)
+target_link_libraries(dashbridge_bench PRIVATE dashbridge benchmark::benchmark)
+
+if(DASHBRIDGE_FUZZ)
+  add_subdirectory(fuzz)
+endif()
+
+enable_testing()
+file(GLOB_RECURSE dashbridge_tests CONFIGURE_DEPENDS tests/*_test.cc)
+if(NOT TARGET dashbridge_atspi)
+  list(FILTER dashbridge_tests EXCLUDE REGEX "tests/platform/atspi/")
+endif()
+add_executable(dashbridge_tests ${dashbridge_tests})
+target_include_directories(dashbridge_tests PRIVATE tests)
+# ICU's regular expressions are the tests' reference for the domain-name test.
+target_link_libraries(dashbridge_tests PRIVATE dashbridge ICU::i18n GTest::gtest GTest::gtest_main)
+if(TARGET dashbridge_atspi)
+  target_link_libraries(dashbridge_tests PRIVATE dashbridge_atspi)
+  target_compile_definitions(dashbridge_tests PRIVATE
+    DASHBRIDGE_LINUX_BRIDGE="$<TARGET_FILE:dashbridge-linux>")
+  add_dependencies(dashbridge_tests dashbridge-linux)
+endif()
+target_compile_definitions(dashbridge_tests PRIVATE
+  DASHBRIDGE_SIM="$<TARGET_FILE:dashbridge-sim>" DASHBRIDGE_VERSION="${PROJECT_VERSION}"
+  DASHBRIDGE_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
+add_dependencies(dashbridge_tests dashbridge-sim)
+include(GoogleTest)
+gtest_discover_tests(dashbridge_tests DISCOVERY_TIMEOUT 60)
+
+# The guide's client against the simulator on every example world, and the manual pages
+# against their sources and man's warnings.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME client COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/client/client_test.py
+  $<TARGET_FILE:dashbridge-sim> ${CMAKE_SOURCE_DIR}/examples)
+add_test(NAME man_pages COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/man-pages --check)

@@ -45,9 +45,15 @@ class RuleWalk {
     bool holdsField = false;
     for (ElementId child : kept) holdsField |= copyNode(child);
     // The generated pages' one field, the list filter, sits in groups, which are named by
-    // the author only and so are read; no field labels anything.
+    // the author only and so are read; no field or group labels anything. Each element
+    // holding the field is asked whom it labels, and a group whether it is named from its
+    // content.
     bool namedFromContent = role == "AXButton" || role == "AXLink" || role == "AXCell" ||
                             role == "AXHeading" || role == "AXRow";
+    if (holdsField) {
+      read(id, "AXServesAsTitleForUIElements");
+      if (!namedFromContent) read(id, "AXNamedFromContent");
+    }
     if (!(holdsField && namedFromContent)) readLabel(id, role);
     return holdsField;
   }

@@ -3,9 +3,12 @@
 
 The pages are committed; run this after changing a part, then commit its output. Host
 names are left as {{dashboardHost}} and {{loginHost}}: the test server fills them in.
+With a folder argument the pages go there instead, so scripts/test can compare them
+with the committed ones.
 """
 import html
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent
 
@@ -168,6 +171,9 @@ PRIVATE_FIELDS = (
     "<table aria-label=\"Contacts\">\n<tr><td><input aria-label=\"Cell field\"></td></tr>\n"
     "</table>\n"
     "<a href=\"/websites/list\"><input aria-label=\"Link field\"></a>\n"
+    "<label>Note <input></label>\n"
+    "<button type=\"button\" aria-labelledby=\"box\">Open</button>\n"
+    "<div id=\"box\">Name <input aria-label=\"Box field\"></div>\n"
     "<input type=\"password\" aria-label=\"Password field\">\n"
     "<textarea aria-label=\"Text area field\"></textarea>\n"
     "<div contenteditable=\"true\" aria-label=\"Editable field\"></div>\n"
@@ -200,12 +206,13 @@ STYLE = ("body { font: 15px sans-serif; margin: 1rem 2rem; }\n"
 
 
 def main():
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT
     for folder, pages in (("dashboard", DASHBOARD), ("login", LOGIN)):
         for name, text in pages.items():
-            target = ROOT / folder / f"{name}.html"
+            target = out / folder / f"{name}.html"
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_text(text, encoding="utf-8")
-        (ROOT / folder / "style.css").write_text(STYLE, encoding="utf-8")
+        (out / folder / "style.css").write_text(STYLE, encoding="utf-8")
 
 
 if __name__ == "__main__":

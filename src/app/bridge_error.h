@@ -8,30 +8,27 @@ namespace dashbridge {
 
 /// The one error type of the bridge. Every operation fails by throwing one case;
 /// the command loop writes the case's reason text, which is spelled like its name.
+/// Each case says who raises it and what the user (or the controlling program) can do.
 enum class BridgeError {
-  /// Locating the page: this process is not trusted for accessibility. The user grants it.
+  /// area(): this process may not use accessibility. The user grants it the permission.
   permission,
-  /// "open": no default browser for the start URL, or it refused to open it. The user
-  /// installs or chooses a default browser.
+  /// open(): no default browser for the start URL, or it refused it. The user sets one up.
   browserUnavailable,
-  /// Locating the page or pressing: the default browser or its process is not the one
-  /// found before, or the page changed just before a press. The user goes back to it.
+  /// area(), a press: not the browser first found, or the page moved. Go back; observe again.
   browserChanged,
-  /// Locating the page: screen locked, browser not frontmost, wrong window or tab, no single
-  /// web area on the provider's hosts. The user unlocks or brings the dashboard to the front.
+  /// area(): screen locked, or the dashboard tab not in front. The user unlocks, brings it up.
   focus,
-  /// Locating the page: the page is on the sign-in host. The user signs in.
+  /// area(): the page is on the sign-in host. The user signs in, in the same tab.
   signIn,
-  /// Raised by no operation; part of the vocabulary the controlling process knows.
+  /// Raised by nothing; kept in the vocabulary the controlling program knows. Nothing to do.
   closed,
-  /// Anything unexpected, and a page whose structure the bridge does not understand.
+  /// Report, pagination, table, or any other failure: a page not understood. Retry later.
   layout,
-  /// The page offers two candidates for one control, tab group, pagination or next control.
+  /// Observation pass: two candidates for one control. The user reloads or tidies the page.
   ambiguous,
-  /// The window search or the snapshot passed its bound of elements or depth.
+  /// area()'s window search, the snapshot: too big or too deep. Close tabs; list fewer sites.
   limit,
-  /// A malformed command, a repeated "open", no "open" yet, a control whose link leads
-  /// elsewhere, an action not offered on the page, or a refused press.
+  /// Command loop, open(), area(), link checks, a press: not possible now. Fix the command.
   action,
 };
 

@@ -77,9 +77,7 @@ constexpr std::array<std::string_view, 4> kWalkAdvice = {
 
 }  // namespace
 
-std::string_view adviceFor(BridgeError error) {
-  return kBridgeAdvice[static_cast<size_t>(error)];
-}
+std::string_view adviceFor(BridgeError error) { return kBridgeAdvice[static_cast<size_t>(error)]; }
 
 std::string_view adviceFor(WalkStop stop) { return kWalkAdvice[static_cast<size_t>(stop)]; }
 

@@ -66,11 +66,10 @@ std::optional<std::string> McpSession::answer(std::string_view line) {
     return jsonText(*reply);
   }
   if (revision_ == nullptr || !revision_->batches) {
-    return jsonText(unreadableRequest(
-        kInvalidRequest, revision_ == nullptr
-                             ? "Invalid Request: no batch before initialize"
-                             : "Invalid Request: protocol revision " +
-                                   std::string(revision_->name) + " has no batches"));
+    std::string why = revision_ == nullptr ? "Invalid Request: no batch before initialize"
+                                           : "Invalid Request: protocol revision " +
+                                                 std::string(revision_->name) + " has no batches";
+    return jsonText(unreadableRequest(kInvalidRequest, why));
   }
   if (message.empty()) {
     return jsonText(unreadableRequest(kInvalidRequest, "Invalid Request: an empty batch"));
@@ -93,8 +92,7 @@ std::optional<Json> McpSession::answerMessage(const Json& message) {
   auto idAt = message.find("id");
   bool isRequest = idAt != message.end();
   if (isRequest && !isRequestId(*idAt)) {
-    return unreadableRequest(kInvalidRequest,
-                             "Invalid Request: an id is a string or an integer");
+    return unreadableRequest(kInvalidRequest, "Invalid Request: an id is a string or an integer");
   }
   Json id = isRequest ? *idAt : Json();
   auto refuse = [&](std::string_view why) {

@@ -91,8 +91,8 @@ Json toolDescription(const Tool& tool, const ProtocolRevision& revision) {
   Json description = {
       {"name", tool.name},
       {"description", text},
-      {"inputSchema", {{"type", "object"}, {"properties", Json::object()},
-                       {"additionalProperties", false}}},
+      {"inputSchema",
+       {{"type", "object"}, {"properties", Json::object()}, {"additionalProperties", false}}},
   };
   if (revision.toolAnnotations) {
     // Every tool reaches the browser and the dashboard's web service, and none deletes or

@@ -16,6 +16,11 @@ constexpr size_t kMaxNodes = 6000;
 constexpr int kMaxDepth = 40;
 constexpr size_t kMaxLabelCharacters = 300;
 
+// Whether the browser computes the element's name from its content, asked of the elements
+// holding an entry field whose role does not tell: a backend that cannot tell answers
+// nothing, and the role decides.
+constexpr std::string_view kNamedFromContent = "AXNamedFromContent";
+
 bool isEntryField(std::string_view role) {
   return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
 }
@@ -27,8 +32,9 @@ bool isLeaf(std::string_view role) { return isEntryField(role) || role == "AXWeb
 // The roles whose names the browser computes from their content (the accessible-name
 // rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
 // that one holding an entry field may be named with what the user typed. Groups, lists,
-// toolbars and landmarks are named by the page's author only: the list's toolbar and its
-// filter group, which hold the filter field, keep their labels.
+// toolbars and landmarks are mostly named by the page's author: the list's toolbar and its
+// filter group, which hold the filter field, keep their labels unless the browser says
+// their names come from their content.
 bool isNamedFromContent(std::string_view role) {
   return role == "AXButton" || role == "AXLink" || role == "AXCell" || role == "AXHeading" ||
          role == "AXRow" || role == "AXRadioButton" || role == "AXTab" ||
@@ -84,7 +90,7 @@ class TreeReader {
     }
     // Only now: a tree past a bound is refused as such, wherever its tables are.
     if (badShape_) throw BridgeError::layout;
-    readLabels(readable());
+    readLabels(readable(readFieldHolders(fieldHolders())));
     return std::move(kept_);
   }
 
@@ -223,20 +229,57 @@ class TreeReader {
     return next;
   }
 
-  // Which kept elements may be read for their labels: none that is an entry field or a
-  // web area, is named from content that holds an entry field, or is labelled or
-  // described by one.
-  std::vector<char> readable() {
-    std::vector<char> readable(kept_.size(), 1);
+  // Which kept elements hold an entry field among their descendants: few, the fields'
+  // ancestors.
+  std::vector<char> fieldHolders() const {
     std::vector<char> holdsField(kept_.size(), 0);
     for (size_t i = 0; i < kept_.size(); ++i) {
-      std::string_view role = kept_[i].role;
-      if (isLeaf(role)) readable[i] = 0;
-      if (!isEntryField(role)) continue;
+      if (!isEntryField(kept_[i].role)) continue;
       for (int p = kept_[i].parent; p >= 0 && !holdsField[p]; p = kept_[p].parent) {
         holdsField[p] = 1;
-        if (isNamedFromContent(kept_[p].role)) readable[p] = 0;
       }
+    }
+    return holdsField;
+  }
+
+  // Of every element holding an entry field: whom it labels or describes, whose names then
+  // hold what is typed into the field, and, unless its role tells, whether the browser
+  // names it from its content (a layout table's cell, say, comes as a group). Returns
+  // which elements are named from content and hold a field.
+  std::vector<char> readFieldHolders(const std::vector<char>& holdsField) {
+    std::vector<char> namedWithField(kept_.size(), 0);
+    requests_.clear();
+    std::vector<size_t> askers;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (!holdsField[i]) continue;
+      requests_.push_back({&kept_[i].element, "AXServesAsTitleForUIElements"});
+      askers.push_back(i);
+      if (isNamedFromContent(kept_[i].role)) {
+        namedWithField[i] = 1;
+      } else {
+        requests_.push_back({&kept_[i].element, kNamedFromContent});
+        askers.push_back(i);
+      }
+    }
+    if (requests_.empty()) return namedWithField;
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
+    for (size_t k = 0; k < reads.size(); ++k) {
+      if (requests_[k].attribute == kNamedFromContent) {
+        if (boolean(reads[k]).value_or(false)) namedWithField[askers[k]] = 1;
+      } else {
+        for (Element& target : children(reads[k])) labelledByFields_.push_back(std::move(target));
+      }
+    }
+    return namedWithField;
+  }
+
+  // Which kept elements may be read for their labels: none that is an entry field or a
+  // web area, is named from content and holds an entry field, or is labelled or described
+  // by a field or by an element holding one.
+  std::vector<char> readable(const std::vector<char>& namedWithField) {
+    std::vector<char> readable(kept_.size(), 1);
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (isLeaf(kept_[i].role) || namedWithField[i]) readable[i] = 0;
     }
     if (!labelledByFields_.empty()) {
       ElementSet labelled(labelledByFields_.size(), ElementHash{&services_},

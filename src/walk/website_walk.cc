@@ -7,9 +7,8 @@
 namespace dashbridge {
 namespace {
 
-constexpr std::array<std::string_view, 4> kStopTexts = {
-    "loading", "unchanged", "unexpectedPage", "pageLimit",
-};
+constexpr std::array<std::string_view, 4> kStopTexts = {"loading", "unchanged", "unexpectedPage",
+                                                        "pageLimit"};
 
 using Domains = std::vector<std::string>;
 
@@ -93,8 +92,7 @@ class Walk {
         lacking = WalkStop::loading;
       } else if (!view.empty() && (page.view != view || !page.signedIn)) {
         lacking = WalkStop::unexpectedPage;
-      } else if (std::find(readPages.begin(), readPages.end(), page.domains) !=
-                 readPages.end()) {
+      } else if (std::find(readPages.begin(), readPages.end(), page.domains) != readPages.end()) {
         lacking = WalkStop::unchanged;
       } else {
         return page;

@@ -489,10 +489,18 @@ TEST_F(AreaTest, StaysBoundToTheFirstBrowserWindowAndTab) {
        [&] { desktop.frontmost->bundleIdentifier = "org.example.other"; },
        [&] { desktop.frontmost->bundleIdentifier = kBrowserIdentifier; }, "focus"},
   };
+  // The second window's own elements, which only a search of that window reaches.
+  const std::vector<std::string> secondWindow = {"second window", "second tabStrip",
+                                                 "second tab", "second otherTab"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
+    desktop.clearCalls();
     EXPECT_EQ(areaReason(), c.expected);
+    // Another focused window is refused before it is searched: nothing of it is read.
+    for (const std::string& element : secondWindow) {
+      EXPECT_EQ(desktop.count("copy", element), 0) << element;
+    }
     // Nothing ever unbinds: the first window, tab and process stay.
     EXPECT_TRUE(boundTo(bridge.window(), w.window));
     EXPECT_TRUE(boundTo(bridge.tab(), w.tab));

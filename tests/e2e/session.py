@@ -297,7 +297,7 @@ PRIVATE_PAGE = DASHBOARD + "/websites/list?sample=private-fields"
 # The fields of that page, by their names: each holds a text the browser may compute another
 # element's text from (a button's name, a heading's description, a cell's or a link's name),
 # or that is an entry's own text, also in a form embedded below the fold.
-PRIVATE_FIELDS = ["Labelling field", "Describing field", "Cell field", "Link field",
+PRIVATE_FIELDS = ["Labelling field", "Describing field", "Cell field", "Link field", "Note", "Box field",
                   "Password field", "Text area field", "Editable field", "Embedded field"]
 # Every system call that carries bytes into or out of the bridge's process.
 CAPTURED_CALLS = "read,write,readv,writev,pread64,pwrite64,recvmsg,sendmsg,recvmmsg,sendmmsg," \

@@ -112,30 +112,30 @@ TEST_F(McpSessionTest, AnswersEveryMalformedMessageWithItsErrorAndNeverANotifica
   const Case cases[] = {
       {"not JSON", R"({"jsonrpc":"2.0",)", -32700, "Parse error", unreadable},
       {"a NUL byte after the message",
-       std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})") + '\0', -32700,
-       "Parse error", unreadable},
+       std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})") + '\0', -32700, "Parse error",
+       unreadable},
       {"a string that is not UTF-8", "{\"jsonrpc\":\"2.0\",\"id\":\"\xff\",\"method\":\"ping\"}",
        -32700, "Parse error", unreadable},
       {"a number", "5", -32600, "Invalid Request", unreadable},
-      {"an id that is a boolean", R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600,
-       badId, unreadable},
-      {"an id that is a fraction", R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})", -32600,
-       badId, unreadable},
+      {"an id that is a boolean", R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600, badId,
+       unreadable},
+      {"an id that is a fraction", R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})", -32600, badId,
+       unreadable},
       {"an id that is null", R"({"jsonrpc":"2.0","id":null,"method":"ping"})", -32600, badId,
        unreadable},
       {"another JSON-RPC version", R"({"jsonrpc":"1.0","id":"a","method":"ping"})", -32600,
        "Invalid Request: jsonrpc must be \"2.0\"", "a"},
       {"no method", R"({"jsonrpc":"2.0","id":7})", -32600,
        "Invalid Request: method must be a string", 7},
-      {"params that are a number", R"({"jsonrpc":"2.0","id":7,"method":"ping","params":3})",
-       -32600, "Invalid Request: params must be an object", 7},
+      {"params that are a number", R"({"jsonrpc":"2.0","id":7,"method":"ping","params":3})", -32600,
+       "Invalid Request: params must be an object", 7},
       {"params that are an array", R"({"jsonrpc":"2.0","id":7,"method":"ping","params":[]})",
        -32602, "Invalid params: params must be an object", 7},
       {"an unknown method", R"({"jsonrpc":"2.0","id":7,"method":"resources/list"})", -32601,
        "Method not found: resources/list", 7},
       {"logging, which is not offered",
-       R"({"jsonrpc":"2.0","id":7,"method":"logging/setLevel","params":{"level":"debug"}})",
-       -32601, "Method not found: logging/setLevel", 7},
+       R"({"jsonrpc":"2.0","id":7,"method":"logging/setLevel","params":{"level":"debug"}})", -32601,
+       "Method not found: logging/setLevel", 7},
       {"an unknown tool", callLine("delete_everything", 7), -32602,
        "Unknown tool: delete_everything", 7},
       {"a tool call without a name",
@@ -151,15 +151,14 @@ TEST_F(McpSessionTest, AnswersEveryMalformedMessageWithItsErrorAndNeverANotifica
       {"the initialized notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
        kNoReply, "", unreadable},
       {"a cancellation",
-       R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7}})",
-       kNoReply, "", unreadable},
+       R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7}})", kNoReply,
+       "", unreadable},
       {"an unknown notification",
        R"({"jsonrpc":"2.0","method":"notifications/whatever","params":[1]})", kNoReply, "",
        unreadable},
       {"a response", R"({"jsonrpc":"2.0","id":7,"result":{}})", kNoReply, "", unreadable},
       {"an error response with a null id",
-       R"({"jsonrpc":"2.0","id":null,"error":{"code":1,"message":"x"}})", kNoReply, "",
-       unreadable},
+       R"({"jsonrpc":"2.0","id":null,"error":{"code":1,"message":"x"}})", kNoReply, "", unreadable},
       {"a blank line", " \t\r", kNoReply, "", unreadable},
   };
   for (const Case& c : cases) {
@@ -334,7 +333,8 @@ TEST(McpServerTest, ServesOneLineAMessageUntilTheEndOfInput) {
       loadWorldFile(std::string(DASHBRIDGE_EXAMPLES) + "/loading/world.json");
   Platform platform = desktop->platform();
   std::istringstream in(initializeLine("2025-11-25") + "\n" +
-                        R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\r\n" +
+                        R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                        "\r\n" +
                         "not json\n" + callLine("list_websites", 2));
   std::ostringstream out;
   runMcpServer(in, out, platform);

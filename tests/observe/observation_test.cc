@@ -153,6 +153,8 @@ TEST(CollaborationsTabTest, OnlyTheListTabGroupsTabCounts) {
   } cases[] = {
       {"the list tabs", listTabs(), "collaborations"},
       {"a tab without a link", listTabs(""), "collaborations"},
+      {"a tab group with the collaborations tab alone",
+       tabGroup(link("collaborations", "Collaborations", collaborations)), "none"},
       {"a tab group without a collaborations tab",
        tabGroup(websitesTab + ", " + link("collaborations", "Shared", collaborations)), "none"},
       {"a collaborations tab outside a tab group",

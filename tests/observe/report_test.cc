@@ -252,6 +252,8 @@ TEST(ReportTest, RefusesASettledPageOfAnotherShape) {
        "layout"},
       {"a page footer with a fifth link", [](DashboardPage& p) { p.footer[4] = link("Imprint"); },
        "layout"},
+      {"a page footer with a sixth part",
+       [](DashboardPage& p) { p.footer.push_back(text("All prices exclude VAT")); }, "layout"},
       {"a page footer with its links in another order",
        [](DashboardPage& p) { std::swap(p.footer[0], p.footer[1]); }, "layout"},
       {"a page footer with two links in one part",
@@ -295,6 +297,12 @@ TEST(ReportTest, RefusesASettledPageOfAnotherShape) {
        [](DashboardPage& p) {
          toEmptyList(p);
          (*p.section)["children"][1]["children"].push_back(link("Create website"));
+       },
+       "layout"},
+      {"a third part in the empty list's section",
+       [](DashboardPage& p) {
+         toEmptyList(p);
+         (*p.section)["children"].push_back(group({text("Need help? Read the guide.")}));
        },
        "layout"},
       {"a site tools control on the empty list",

@@ -44,6 +44,7 @@ TEST(UrlTest, ReportsEachPartAsWritten) {
       {"https://h?", "https", none, none, "h", none, "", "", none},
       {"https://h/list?page=2#top", "https", none, none, "h", none, "/list", "page=2", "top"},
       {"https://h/list#", "https", none, none, "h", none, "/list", none, ""},
+      {"/", "", none, none, none, none, "/", none, none},
       {"/websites/list", "", none, none, none, none, "/websites/list", none, none},
   };
   for (const Case& c : cases) {

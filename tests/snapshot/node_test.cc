@@ -228,6 +228,25 @@ TEST(NodeTest, KeepsLabelsComputedFromEntryFieldsOutOfTheSnapshot) {
                              {word(t, "inner text")}, "node")});
        },
        "", ""},
+      {"a group the browser names from its content, holding a field",
+       [](Tree& t) {
+         Id field = t.add("AXTextField", {{"AXValue", std::string("typed")}}, {}, "field");
+         return t.add("AXGroup",
+                      {{"AXTitle", std::string("Amount typed")}, {"AXNamedFromContent", true}},
+                      {word(t, "Amount"), field}, "node");
+       },
+       "", "Amount"},
+      {"a button labelled by a group holding a field",
+       [](Tree& t) {
+         Id node = t.add("AXButton", {{"AXTitle", std::string("Name typed")}},
+                         {word(t, "Open")}, "node");
+         Id field = t.add("AXTextField", {{"AXValue", std::string("typed")}}, {}, "field");
+         Id box = t.add("AXGroup",
+                        {{"AXServesAsTitleForUIElements", SimulatedDesktop::ElementList{{node}}}},
+                        {word(t, "Name"), field});
+         return t.add("AXGroup", {}, {node, box});
+       },
+       "", "Open"},
       {"a group holding a field keeps its label: groups are named by the author only",
        [](Tree& t) {
          Id field = t.add("AXTextField", {}, {}, "field");

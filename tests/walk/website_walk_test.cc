@@ -96,8 +96,7 @@ class WebsiteWalkTest : public ::testing::Test {
   }
 
   // The element whose press shows `page`, from the page `on`.
-  SimulatedDesktop::SimulatedElement& pressShowing(const std::string& page,
-                                                   const std::string& on) {
+  SimulatedDesktop::SimulatedElement& pressShowing(const std::string& page, const std::string& on) {
     for (SimulatedDesktop::ElementId id = 0; id < desktop->elementCount(); ++id) {
       SimulatedDesktop::SimulatedElement& element = desktop->element(id);
       if (element.pressShowsPage == page && isOnPage(id, on)) return element;
@@ -164,8 +163,9 @@ TEST_F(WebsiteWalkTest, ReadsTheOwnListFromThePageShown) {
   EXPECT_EQ(desktop->count("press"), 2);
 
   desktop->currentPage = "own-list-2";
-  EXPECT_EQ(describe(walk()), "owned: blue-fern-garden.com quiet-pages.net; collaborations: "
-                              "mountain-trail-club.org orchard-supply.co.uk");
+  EXPECT_EQ(describe(walk()),
+            "owned: blue-fern-garden.com quiet-pages.net; collaborations: "
+            "mountain-trail-club.org orchard-supply.co.uk");
 }
 
 TEST_F(WebsiteWalkTest, CannotReachTheOwnListFromTheCollaborationsList) {
@@ -245,15 +245,12 @@ TEST_F(WebsiteWalkTest, StopsOnTheBridgesRefusalMidWalk) {
       {"the next page is the sign-in page",
        [this] {
          desktop->pages["sign-in"] = desktop->pages.at("home");
-         desktop->pages["sign-in"].attributes["AXURL"] = {
-             0, *Url::parse(loginUrl("/sign-in"))};
+         desktop->pages["sign-in"].attributes["AXURL"] = {0, *Url::parse(loginUrl("/sign-in"))};
          pressShowing("own-list-2", "own-list").pressShowsPage = "sign-in";
        },
        "stopped: signIn in owned after 1", 0},
       {"the browser refuses the next-page press",
-       [this] {
-         pressShowing("own-list-2", "own-list").pressResult = -25200;
-       },
+       [this] { pressShowing("own-list-2", "own-list").pressResult = -25200; },
        "stopped: action in owned after 1", 0},
       {"the browser leaves the front on the second page",
        [this] {
@@ -323,8 +320,7 @@ TEST_F(WebsiteWalkTest, StopsAtThePageBound) {
   // One page more than the bound, the last without a next link.
   load(loadWorld(longListWorld(kMaxListPages)));
   bridge->open();
-  EXPECT_EQ(describe(walk()), "stopped: pageLimit in owned after " +
-                                  std::to_string(kMaxListPages));
+  EXPECT_EQ(describe(walk()), "stopped: pageLimit in owned after " + std::to_string(kMaxListPages));
   EXPECT_EQ(desktop->count("press"), kMaxListPages - 1);
   EXPECT_EQ(desktop->currentPage, "list-" + std::to_string(kMaxListPages));
 }

@@ -452,6 +452,21 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch,
              });
 }
 
+void AtspiAccessibilityServices::readLabelledTargets(CallBatch& batch,
+                                                     const AtspiElementHandle& element,
+                                                     AttributeRead& read) {
+  batch.call(element.application(), element.path(), kAccessible, "GetRelationSet", nullptr,
+             G_VARIANT_TYPE("(a(ua(so)))"), [this, &read](GVariant* reply, const GError*) {
+               read = failed();
+               if (reply == nullptr) return;
+               GVariant* relations = onlyValue(reply);
+               std::optional<std::vector<Element>> targets = handlesOf(relationTargetsIn(
+                   relations, ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR));
+               g_variant_unref(relations);
+               if (targets) read = AttributeRead{0, std::move(*targets)};
+             });
+}
+
 void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
                                                 const AtspiElementHandle& element,
                                                 const AtspiElementHandle::Facts* facts,
@@ -478,16 +493,24 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
       // Of a text field nothing else is read but whom it labels, and of a document out of
       // sight nothing at all: not a name, text or children, however it is asked.
       read = failed(kUnsupported);
-      if (attribute != "AXServesAsTitleForUIElements" || !isTextEntry(facts->axRole)) continue;
-      batch.call(owner, path, kAccessible, "GetRelationSet", nullptr,
-                 G_VARIANT_TYPE("(a(ua(so)))"), [this, &read](GVariant* reply, const GError*) {
-                   read = failed();
+      if (attribute == "AXServesAsTitleForUIElements" && isTextEntry(facts->axRole)) {
+        readLabelledTargets(batch, element, read);
+      }
+    } else if (attribute == "AXServesAsTitleForUIElements") {
+      // An element holding a field may label another, which is then named with what is
+      // typed into the field.
+      readLabelledTargets(batch, element, read);
+    } else if (attribute == "AXNamedFromContent") {
+      // Unless the browser says so, the name may be computed from what the element holds:
+      // it is taken as such, the element gone or its attributes unreadable too.
+      read = AttributeRead{0, true};
+      batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
+                 [&read](GVariant* reply, const GError*) {
                    if (reply == nullptr) return;
-                   GVariant* relations = onlyValue(reply);
-                   std::optional<std::vector<Element>> targets = handlesOf(relationTargetsIn(
-                       relations, ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR));
-                   g_variant_unref(relations);
-                   if (targets) read = AttributeRead{0, std::move(*targets)};
+                   GVariant* attributes = onlyValue(reply);
+                   std::optional<bool> explicitName = explicitNameIn(attributes);
+                   g_variant_unref(attributes);
+                   if (explicitName) read = AttributeRead{0, !*explicitName};
                  });
     } else if (attribute == "AXTitle") {
       titles.push_back(&read);

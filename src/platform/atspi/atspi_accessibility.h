@@ -59,7 +59,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
  private:
   using Found = std::function<void(Element)>;
 
-  CallBatch newBatch() { return CallBatch(context_, timeoutMilliseconds_, command_); }
+  CallBatch newBatch() { return CallBatch(timeoutMilliseconds_, command_); }
   /// The accessibility bus, connected when first needed or when it has closed; null
   /// when it cannot be reached.
   GDBusConnection* bus();
@@ -87,6 +87,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
                       std::span<const AttributeRequest> requests,
                       const std::vector<std::size_t>& indexes, std::vector<AttributeRead>& reads);
   void readChildren(CallBatch& batch, const AtspiElementHandle& element, AttributeRead& read);
+  /// The elements `element` labels or describes, as "AXServesAsTitleForUIElements".
+  void readLabelledTargets(CallBatch& batch, const AtspiElementHandle& element,
+                           AttributeRead& read);
   void readProperties(CallBatch& batch, const AtspiElementHandle& element,
                       std::function<void(const AccessibleProperties*)> then);
   /// Keeps what `application`'s own cache says for this command.

@@ -38,6 +38,12 @@ std::optional<StateBits> stateBitsIn(GVariant* value);
 /// absent; none for another type.
 std::optional<std::string> xmlRolesIn(GVariant* value);
 
+/// Whether an attribute dictionary `value` of type "a{ss}" says the element's name is the
+/// page author's ("explicit-name", given by the browsers for a name from an attribute or
+/// another element, never for one computed from the element's content); none for
+/// another type.
+std::optional<bool> explicitNameIn(GVariant* value);
+
 /// The properties of an element's org.a11y.atspi.Accessible interface that the bridge
 /// reads, which one Properties.GetAll call returns together.
 struct AccessibleProperties {

@@ -3,31 +3,34 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/atspi/atspi_application.h"
 
 namespace dashbridge {
 
 /// D-Bus calls to accessible applications kept in flight together: each is sent as soon
-/// as fewer than a window's worth are waiting, and run() waits on the binding's own main
-/// context until every reply is in. Each call gives up after the messaging time-out; an
-/// application that lets one time out is not answering, and its other calls of the same
-/// command fail at once instead of each waiting out its own time-out.
+/// as fewer than a window's worth are waiting, and run() waits until every reply is in.
+/// The connection's own thread hands each reply straight to the waiting run(), so a reply
+/// costs no main-context dispatch. Each call gives up after the messaging
+/// time-out; an application that lets one time out is not answering, and its other calls
+/// of the same command fail at once instead of each waiting out its own time-out.
 class CallBatch {
  public:
   /// What a call gives its continuation: the reply, or null with the error (both null
   /// for a call never sent). The reply is the batch's; the continuation may make calls.
   using Done = std::function<void(GVariant* reply, const GError* error)>;
 
-  CallBatch(GMainContext* context, int timeoutMilliseconds, std::uint64_t command)
-      : context_(context), timeoutMilliseconds_(timeoutMilliseconds), command_(command) {}
-  ~CallBatch();
+  CallBatch(int timeoutMilliseconds, std::uint64_t command)
+      : timeout_(timeoutMilliseconds), command_(command) {}
   CallBatch(const CallBatch&) = delete;
   CallBatch& operator=(const CallBatch&) = delete;
 
@@ -41,6 +44,7 @@ class CallBatch {
   void run();
 
  private:
+  using Clock = std::chrono::steady_clock;
   struct Call {
     std::shared_ptr<AtspiApplication> application;
     std::string path;
@@ -50,18 +54,35 @@ class CallBatch {
     const GVariantType* replyType;
     Done done;
   };
-  struct Sent;
+  struct Sent {
+    std::shared_ptr<AtspiApplication> application;
+    const GVariantType* replyType;
+    Done done;
+  };
+  /// A sent call: its connection and serial.
+  using Key = std::pair<GDBusConnection*, guint32>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  struct Inbox;
 
   void send(Call call);
-  GCancellable* cancellableOf(AtspiApplication& application);
-  static void replied(GObject* source, GAsyncResult* result, gpointer sent);
+  /// Waits for `wanted` replies, at most until the oldest call's time-out, and finishes
+  /// the calls of those that came; fails the calls whose time-out has passed or whose
+  /// connection has closed.
+  void receive(std::size_t wanted);
+  static void finish(Sent& sent, GDBusMessage* reply);
+  /// Fails every call in flight of which `which` is true.
+  void fail(const std::function<bool(const Key&, const Sent&)>& which, const GError* error);
 
-  GMainContext* context_;
-  int timeoutMilliseconds_;
+  std::chrono::milliseconds timeout_;
   std::uint64_t command_;
   std::deque<Call> waiting_;
-  int inFlight_ = 0;
-  std::map<const AtspiApplication*, GCancellable*> cancellables_;
+  std::unordered_map<Key, Sent, KeyHash> inFlight_;
+  /// The calls sent, oldest first, with the time their replies are due; those answered
+  /// since are dropped from the front as it is looked at.
+  std::deque<std::pair<Key, Clock::time_point>> due_;
+  std::vector<std::pair<Key, GDBusMessage*>> arrived_;  // kept for its capacity
 };
 
 }  // namespace dashbridge

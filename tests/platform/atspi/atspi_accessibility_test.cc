@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/atspi/fake_atspi_peer.h"
@@ -61,6 +63,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     serve("/entry", 79, kShown | kEditable, {"/entry/text"});
     serve("/password", 40, kShown, {});
     peer_.answer("/page", "GetAttributeValue", "('https://dashboard.example.com/',)");
+    peer_.answer("/page", "GetRelationSet", "([(uint32 1, [" + reference("/button") + "])],)");
     peer_.answer("/button", "GetAll", "({'Name': <'Websites'>, 'Description': <''>},)");
     peer_.answer("/button", "DoAction", "(true,)");
     peer_.answer("/entry", "GetRelationSet", "([(uint32 1, [" + reference("/button") + "])],)");
@@ -146,7 +149,12 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_TRUE(services_.equal(labelled[0], all[2]));
   EXPECT_EQ(services_.hash(labelled[0]), services_.hash(all[2]));
   EXPECT_TRUE(std::get<std::vector<Element>>(read(4, 9).value).empty());
-  EXPECT_NE(read(2, 9).result, 0);  // only fields label others
+  // An element holding a field may label another too; one that answers no relations
+  // labels none.
+  const auto& labelledByPage = std::get<std::vector<Element>>(read(1, 9).value);
+  ASSERT_EQ(labelledByPage.size(), 1u);
+  EXPECT_TRUE(services_.equal(labelledByPage[0], all[2]));
+  EXPECT_NE(read(2, 9).result, 0);
   // The malformed answers read as failed reads.
   EXPECT_NE(read(5, 0).result, 0);
   EXPECT_NE(read(6, 3).result, 0);
@@ -173,6 +181,40 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Only a name the browser says is the author's is not computed from the content; an
+// element that cannot tell is taken as named from its content.
+TEST_P(AtspiAccessibilityTest, TellsNamesFromContentByTheExplicitNameAttribute) {
+  peer_.answer("/button", "GetAttributes", "({'explicit-name': 'true', 'tag': 'button'},)");
+  peer_.answer("/misnamed", "GetAttributes", "({'name-from': 'contents', 'tag': 'td'},)");
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 2.0);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element page = std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
+  std::vector<Element> kids =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
+  struct Case {
+    const char* what;
+    const Element& element;
+    std::optional<bool> fromContent;  // none: the read fails
+  };
+  const Case cases[] = {{"named by the author", kids[0], false},
+                        {"a field, of which nothing such is read", kids[1], std::nullopt},
+                        {"no explicit name", kids[4], true},
+                        {"attributes unanswered", page, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttributeRead read = services_.copyAttributeValue(c.element, "AXNamedFromContent");
+    if (!c.fromContent) {
+      EXPECT_NE(read.result, 0);
+      continue;
+    }
+    ASSERT_EQ(read.result, 0);
+    EXPECT_EQ(std::get<bool>(read.value), *c.fromContent);
+  }
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) EXPECT_NE(call.member, "GetAll");
+}
+
 TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPerCommand) {
   Element application = services_.createApplication(FakeAtspiPeer::kProcess);
   ASSERT_TRUE(application);
@@ -192,6 +234,65 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
     EXPECT_GE(seconds, 0.25);
     EXPECT_LT(seconds, 0.55) << "command " << command;
   }
+}
+
+// Replies that come after their calls' time-out are dropped, never taken for the
+// replies of later calls.
+TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 0.2);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element page =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
+  std::vector<Element> items =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
+  auto roles = [&] {
+    services_.forgetReads();
+    std::vector<AttributeRequest> requests;
+    for (const Element& item : items) requests.push_back({&item, "AXRole"});
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
+    std::vector<std::string> texts;
+    for (const AttributeRead& read : reads) {
+      const auto* text = std::get_if<std::string>(&read.value);
+      texts.push_back(read.result == 0 && text != nullptr ? *text : "(failed)");
+    }
+    return texts;
+  };
+  std::vector<std::string> before = roles();
+  ASSERT_EQ(before[0], "AXButton");
+
+  peer_.answerAfter(400);
+  services_.forgetReads();
+  EXPECT_NE(services_.copyAttributeValue(items[0], "AXRole").result, 0);
+  peer_.answerAfter(0);
+  EXPECT_EQ(roles(), before);  // the late replies come while these are read, or before
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(roles(), before);
+}
+
+// An application that quits while calls to it are in flight fails them at once, not
+// after the time-out.
+TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
+  int messagesBefore = glibMessages;
+  testing::internal::CaptureStderr();
+  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  ASSERT_TRUE(application);
+  services_.setMessagingTimeout(application, 2.0);
+  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  peer_.stopAnswering();
+  services_.forgetReads();
+  std::thread quit([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    peer_.closeConnections();
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(services_.copyAttributeValue(frame, "AXRole").result, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  quit.join();
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(glibMessages, messagesBefore);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, AtspiAccessibilityTest, testing::Bool(),

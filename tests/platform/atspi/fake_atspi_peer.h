@@ -90,6 +90,15 @@ class FakeAtspiPeer {
   }
   /// From now on, calls are received and recorded but never answered.
   void stopAnswering() { silent_ = true; }
+  /// From now on, calls are answered `milliseconds` after they came (0: at once).
+  void answerAfter(int milliseconds) { delay_ = milliseconds; }
+  /// Closes the connections to the bridge, as an application that quits does.
+  void closeConnections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (GDBusConnection* connection : connections_) {
+      g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    }
+  }
 
   std::vector<Call> calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -142,16 +151,41 @@ class FakeAtspiPeer {
                : g_dbus_message_new_method_error(message, "org.freedesktop.DBus.Error.UnknownMethod",
                                                  "no such method");
       if (body) g_dbus_message_set_body(reply, g_variant_new_parsed(body->c_str()));
-      g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
-                                     nullptr);
-      g_object_unref(reply);
+      if (peer->delay_ == 0) {
+        sendReply(connection, reply);
+      } else {
+        // Sent later from the peer's own thread, so that the connections' thread goes on.
+        auto* late = new std::pair<GDBusConnection*, GDBusMessage*>(
+            G_DBUS_CONNECTION(g_object_ref(connection)), reply);
+        GSource* timer = g_timeout_source_new(static_cast<guint>(peer->delay_));
+        g_source_set_callback(
+            timer,
+            [](gpointer data) -> gboolean {
+              auto* late = static_cast<std::pair<GDBusConnection*, GDBusMessage*>*>(data);
+              sendReply(late->first, late->second);
+              g_object_unref(late->first);
+              delete late;
+              return G_SOURCE_REMOVE;
+            },
+            late, nullptr);
+        g_source_attach(timer, peer->context_);
+        g_source_unref(timer);
+      }
     }
     g_object_unref(message);
     return nullptr;
   }
 
+  // Sends `reply` and lets it go.
+  static void sendReply(GDBusConnection* connection, GDBusMessage* reply) {
+    g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                   nullptr);
+    g_object_unref(reply);
+  }
+
   bool direct_;
   std::atomic<bool> silent_{false};
+  std::atomic<int> delay_{0};
   GMainContext* context_;
   GMainLoop* loop_;
   GDBusServer* server_;

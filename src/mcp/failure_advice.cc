@@ -41,13 +41,13 @@ constexpr std::array<std::string_view, 10> kBridgeAdvice = {
     "page (dashbridge-record saves it as a world file for a report).",
     // ambiguous
     "The page offers more than one candidate for a navigation control (a second site "
-    "navigation, list tabs, pagination or next control), and the bridge does not choose. Do "
-    "not retry: tell the user the bridge cannot work on this page; dashbridge-record saves "
-    "the page as a world file for a report.",
+    "navigation, list tabs, pagination or next control), and the bridge does not choose. Ask "
+    "the user to reload the page or close what shows the second one, then call again; if it "
+    "stays, dashbridge-record saves the page as a world file for a report.",
     // limit
     "The browser window or the page holds more elements, or nests them deeper, than the "
-    "bridge reads. Ask the user to close other tabs or windows of the browser, then call "
-    "again.",
+    "bridge reads. Ask the user to close other tabs or windows of the browser, or to show "
+    "fewer websites a page, then call again.",
     // action
     "The action cannot be taken now: it is not among the actions observe reports for the "
     "page shown, open has not succeeded yet or was already called, a control's link leads "

@@ -3,14 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_loop.h"
 #include "fuzz_check.h"
-#include "platform/simulated/world_file.h"
+#include "sample_desktop.h"
 #include "support/wire_reply.h"
 
 using namespace dashbridge;
@@ -35,13 +34,7 @@ class ReplyBuffer : public std::stringbuf {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  // Loading the world once and copying it keeps an input fast; a press changes the copy.
-  static const std::unique_ptr<SimulatedDesktop> sample = [] {
-    std::unique_ptr<SimulatedDesktop> loaded = loadBuiltInSample();
-    loaded->recordCalls = false;
-    return loaded;
-  }();
-  SimulatedDesktop desktop = *sample;
+  SimulatedDesktop desktop = sampleDesktop();
   Platform platform = desktop.platform();
   std::istringstream in(input);
   ReplyBuffer buffer;

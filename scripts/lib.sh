@@ -26,6 +26,17 @@ DASHBRIDGE_E2E_PACKAGES=(
   strace python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
 )
 
+# Installs Node.js and npm from Debian, for the MCP client tests of tests/mcp/, when either
+# command is missing. It asks for the commands, not the packages: a Node.js build that
+# bundles npm conflicts with Debian's npm package.
+install_node() {
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    echo "Node.js and npm are installed."
+    return 0
+  fi
+  install_missing nodejs npm
+}
+
 # Prints a stage heading.
 stage() {
   printf '\n=== %s ===\n' "$*"

@@ -1,0 +1,190 @@
+#include "mcp/tools.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+
+#include "base/bridge_error.h"
+#include "mcp/failure_advice.h"
+#include "mcp/json_text.h"
+
+namespace dashbridge {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kPressSchema = R"({"type": "object",
+  "properties": {"clicked": {"type": "boolean", "const": true}},
+  "required": ["clicked"], "additionalProperties": false})";
+
+constexpr std::string_view kPressNote =
+    " Returns {\"clicked\": true} once the press is delivered, without waiting for the new "
+    "page: call observe to see it.";
+
+const std::array<Tool, 6> kTools = {{
+    {"open", "Open the dashboard",
+     "Launches the user's default web browser on the hosting provider's customer dashboard. "
+     "Returns {\"opened\": true, \"browser\": the browser's identifier}. It does not wait for "
+     "the browser to start or the page to load, and succeeds once: a second call fails with "
+     "\"action\".",
+     "open", false, false,
+     R"({"type": "object",
+       "properties": {"opened": {"type": "boolean", "const": true},
+                      "browser": {"type": "string"}},
+       "required": ["opened", "browser"], "additionalProperties": false})"},
+    {"observe", "Observe the dashboard",
+     "Reads the dashboard page that the browser shows and reports it, changing nothing: "
+     "signedIn (the page is a website list with both list controls), inList (the page is one "
+     "of the two website lists), loading, view (\"owned\", \"collaborations\" or "
+     "\"unknown\"), domains (the websites listed on this page, sorted) and actions (the "
+     "navigation controls that can be pressed now, of \"websites\", \"collaborations\" and "
+     "\"next-page\"). A page the bridge does not fully understand is refused, never reported "
+     "in part.",
+     "observe", true, true,
+     R"({"type": "object",
+       "properties": {
+         "signedIn": {"type": "boolean"}, "inList": {"type": "boolean"},
+         "loading": {"type": "boolean"},
+         "view": {"type": "string", "enum": ["owned", "collaborations", "unknown"]},
+         "domains": {"type": "array", "items": {"type": "string"}},
+         "actions": {"type": "array", "items": {"type": "string",
+                     "enum": ["websites", "collaborations", "next-page"]}}},
+       "required": ["signedIn", "inList", "loading", "view", "domains", "actions"],
+       "additionalProperties": false})"},
+    {"websites", "Go to the own website list",
+     "Presses the \"Websites\" entry of the site navigation, which leads to the user's own "
+     "website list. Offered (\"websites\" in observe's actions) on a dashboard page that is "
+     "not a website list.",
+     "websites", false, true, kPressSchema},
+    {"collaborations", "Go to the collaborations list",
+     "Presses the \"Collaborations\" tab of a website list, which leads to the first page of "
+     "the websites shared with the user. Offered while the browser shows a website list and "
+     "the user is signed in.",
+     "collaborations", false, true, kPressSchema},
+    {"next_page", "Go to the next page of the list",
+     "Presses the next-page control of the website list shown. Offered (\"next-page\" in "
+     "observe's actions) while the list has a next page.",
+     "next-page", false, false, kPressSchema},
+    {"list_websites", "List all websites",
+     "Reads the user's whole website list and then the whole collaborations list in one "
+     "call: opens the browser when open has not been called and waits for it, goes to the "
+     "own list (pressing \"websites\" unless the own list is shown, which it then reads "
+     "from the page shown on), reads it page by page with next-page, then presses "
+     "\"collaborations\" and reads that list the same way. It presses no other control. "
+     "Returns {\"owned\": [...], "
+     "\"collaborations\": [...]}, each in page order. After opening and after each press it "
+     "observes up to 10 times, 0.5 seconds apart, until the page it expects has loaded; it "
+     "reads at most 100 pages of a list. When it cannot go on it stops with a tool error "
+     "giving the reason, the list it was reading and how many of that list's pages it had "
+     "read; nothing is returned in part.",
+     "", false, false,
+     R"({"type": "object",
+       "properties": {"owned": {"type": "array", "items": {"type": "string"}},
+                      "collaborations": {"type": "array", "items": {"type": "string"}}},
+       "required": ["owned", "collaborations"], "additionalProperties": false})"},
+}};
+
+Json toolDescription(const Tool& tool, const ProtocolRevision& revision) {
+  std::string text(tool.description);
+  if (tool.outputSchema == kPressSchema) text += kPressNote;
+  Json description = {
+      {"name", tool.name},
+      {"description", text},
+      {"inputSchema",
+       {{"type", "object"}, {"properties", Json::object()}, {"additionalProperties", false}}},
+  };
+  if (revision.toolAnnotations) {
+    // Every tool reaches the browser and the dashboard's web service, and none deletes or
+    // changes anything of the user's: a press only navigates.
+    description["annotations"] = {{"title", tool.title},
+                                  {"readOnlyHint", tool.readOnly},
+                                  {"destructiveHint", false},
+                                  {"idempotentHint", tool.idempotent},
+                                  {"openWorldHint", true}};
+  }
+  if (revision.structuredResults) {
+    description["title"] = tool.title;
+    description["outputSchema"] = Json::parse(tool.outputSchema);
+  }
+  return description;
+}
+
+Json toJson(const ResultDictionary& result) {
+  Json object = Json::object();
+  for (const auto& [key, value] : result) {
+    object[key] = std::visit([](const auto& v) { return Json(v); }, value);
+  }
+  return object;
+}
+
+Json toolResult(Json structured, const ProtocolRevision& revision) {
+  Json result = {{"content", Json::array({{{"type", "text"}, {"text", jsonText(structured)}}})}};
+  if (revision.structuredResults) result["structuredContent"] = std::move(structured);
+  return result;
+}
+
+Json toolError(const Json& detail) {
+  return {{"content", Json::array({{{"type", "text"}, {"text", jsonText(detail)}}})},
+          {"isError", true}};
+}
+
+Json failureDetail(BridgeError error) {
+  return {{"reason", reasonText(error)}, {"advice", adviceFor(error)}};
+}
+
+Json failureDetail(WalkStop stop) {
+  return {{"reason", walkStopText(stop)}, {"advice", adviceFor(stop)}};
+}
+
+Json walkResult(const WalkOutcome& outcome, const ProtocolRevision& revision) {
+  if (const auto* lists = std::get_if<WebsiteLists>(&outcome)) {
+    return toolResult({{"owned", lists->owned}, {"collaborations", lists->collaborations}},
+                      revision);
+  }
+  const auto& stopped = std::get<WalkStopped>(outcome);
+  Json detail = std::visit([](auto reason) { return failureDetail(reason); }, stopped.reason);
+  detail["list"] = stopped.list;
+  detail["pagesRead"] = stopped.pagesRead;
+  return toolError(detail);
+}
+
+}  // namespace
+
+const Tool* findTool(std::string_view name) {
+  for (const Tool& tool : kTools) {
+    if (tool.name == name) return &tool;
+  }
+  return nullptr;
+}
+
+nlohmann::json toolList(const ProtocolRevision& revision) {
+  Json tools = Json::array();
+  for (const Tool& tool : kTools) tools.push_back(toolDescription(tool, revision));
+  return {{"tools", std::move(tools)}};
+}
+
+nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const Pause& pause,
+                        const ProtocolRevision& revision, const BeforeCommand& beforeCommand) {
+  // As in the command loop: a failure that is no BridgeError is reported as layout.
+  try {
+    if (tool.action.empty()) {
+      return walkResult(walkWebsites(bridge, pause, beforeCommand), revision);
+    }
+    if (beforeCommand) beforeCommand();
+    ResultDictionary result = tool.action == "open" ? bridge.open() : bridge.observe(tool.action);
+    return toolResult(toJson(result), revision);
+  } catch (BridgeError error) {
+    return toolError(failureDetail(error));
+  } catch (...) {
+    return toolError(failureDetail(BridgeError::layout));
+  }
+}
+
+nlohmann::json argumentsRefused(const Tool& tool) {
+  return toolError({{"reason", reasonText(BridgeError::action)},
+                    {"advice", std::string(tool.name) + " takes no arguments: call it with an "
+                                                        "empty arguments object or none."}});
+}
+
+}  // namespace dashbridge

@@ -1,0 +1,153 @@
+#include "walk/website_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace dashbridge {
+namespace {
+
+constexpr std::array<std::string_view, 4> kStopTexts = {"loading", "unchanged", "unexpectedPage",
+                                                        "pageLimit"};
+
+using Domains = std::vector<std::string>;
+
+// What the walk uses of one report of "observe".
+struct ListPage {
+  bool signedIn = false;
+  bool loading = false;
+  std::string view;
+  Domains domains;
+  std::vector<std::string> actions;
+};
+
+template <typename T>
+const T& entry(const ResultDictionary& report, const std::string& key) {
+  return std::get<T>(report.at(key));
+}
+
+bool offers(const ListPage& page, std::string_view action) {
+  return std::find(page.actions.begin(), page.actions.end(), action) != page.actions.end();
+}
+
+// One walk: the list being read and its pages read so far, for the stop to tell.
+class Walk {
+ public:
+  Walk(BrowserBridge& bridge, const Pause& pause, const BeforeCommand& beforeCommand)
+      : bridge_(bridge), pause_(pause), beforeCommand_(beforeCommand) {}
+
+  // Throws the bridge's failure or the walk's stop.
+  WebsiteLists run() {
+    bool browserStarting = false;
+    if (!bridge_.opened()) {
+      command("open");
+      browserStarting = true;
+    }
+    ListPage page = settle("", {}, browserStarting);
+    if (page.view == "collaborations") throw WalkStop::unexpectedPage;
+    if (page.view != "owned" || !page.signedIn) {
+      command("websites");
+      page = settle(list, {}, false);
+    }
+    WebsiteLists lists;
+    lists.owned = readList(std::move(page));
+    list = "collaborations";
+    pagesRead = 0;
+    command("collaborations");
+    lists.collaborations = readList(settle(list, {}, false));
+    return lists;
+  }
+
+  // The list being read, named as the view that shows it.
+  std::string list = "owned";
+  int pagesRead = 0;
+
+ private:
+  // Observes until the page has settled, shows the signed-in list `view` (any page when
+  // `view` is empty) and is none of `readPages`. A page refused as layout is waited out,
+  // and while the browser is starting a refusal for permission or focus too. When the
+  // wait runs out, throws what the last observation lacked.
+  ListPage settle(std::string_view view, const std::vector<Domains>& readPages,
+                  bool browserStarting) {
+    bool refusedLast = false;
+    BridgeError refusal = BridgeError::focus;
+    WalkStop lacking = WalkStop::loading;
+    for (int observation = 0; observation < kSettleObservations; ++observation) {
+      if (observation > 0) pause_(kSettlePauseSeconds);
+      ListPage page;
+      try {
+        page = observePage();
+      } catch (BridgeError error) {
+        // A page between two states can read as layout for a moment. "open" does not
+        // wait for the browser, which is not in front until it has started; and on Linux
+        // the first refused observation turns the permission on.
+        bool starting = error == BridgeError::focus || error == BridgeError::permission;
+        if (error != BridgeError::layout && !(browserStarting && starting)) throw;
+        refusal = error;
+        refusedLast = true;
+        continue;
+      }
+      refusedLast = false;
+      if (page.loading) {
+        lacking = WalkStop::loading;
+      } else if (!view.empty() && (page.view != view || !page.signedIn)) {
+        lacking = WalkStop::unexpectedPage;
+      } else if (std::find(readPages.begin(), readPages.end(), page.domains) != readPages.end()) {
+        lacking = WalkStop::unchanged;
+      } else {
+        return page;
+      }
+    }
+    if (refusedLast) throw refusal;
+    throw lacking;
+  }
+
+  // The domains of the list from `page` on, pressing "next-page" while it is offered.
+  Domains readList(ListPage page) {
+    Domains domains;
+    std::vector<Domains> readPages;
+    while (true) {
+      domains.insert(domains.end(), page.domains.begin(), page.domains.end());
+      readPages.push_back(std::move(page.domains));
+      ++pagesRead;
+      if (!offers(page, "next-page")) return domains;
+      if (pagesRead == kMaxListPages) throw WalkStop::pageLimit;
+      command("next-page");
+      page = settle(list, readPages, false);
+    }
+  }
+
+  ResultDictionary command(std::string_view action) {
+    if (beforeCommand_) beforeCommand_();
+    return action == "open" ? bridge_.open() : bridge_.observe(action);
+  }
+
+  ListPage observePage() {
+    ResultDictionary report = command("observe");
+    return {entry<bool>(report, "signedIn"), entry<bool>(report, "loading"),
+            entry<std::string>(report, "view"), entry<Domains>(report, "domains"),
+            entry<std::vector<std::string>>(report, "actions")};
+  }
+
+  BrowserBridge& bridge_;
+  const Pause& pause_;
+  const BeforeCommand& beforeCommand_;
+};
+
+}  // namespace
+
+std::string_view walkStopText(WalkStop stop) { return kStopTexts[static_cast<size_t>(stop)]; }
+
+WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause,
+                         const BeforeCommand& beforeCommand) {
+  Walk walk(bridge, pause, beforeCommand);
+  try {
+    return walk.run();
+  } catch (BridgeError error) {
+    return WalkStopped{error, walk.list, walk.pagesRead};
+  } catch (WalkStop stop) {
+    return WalkStopped{stop, walk.list, walk.pagesRead};
+  }
+}
+
+}  // namespace dashbridge

@@ -43,7 +43,7 @@ ResultDictionary press(BrowserBridge& bridge, const Observation& observation,
       !(page.url == observation.pageURL)) {
     throw BridgeError::browserChanged;
   }
-  if (services.performAction(target->element(), "AXPress") != 0) throw BridgeError::action;
+  if (services.press(target->element()) != 0) throw BridgeError::action;
   return {{"clicked", true}};
 }
 

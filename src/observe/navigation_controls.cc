@@ -6,6 +6,7 @@
 
 #include "base/bridge_error.h"
 #include "binding/provider_url.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -83,8 +84,8 @@ bool pageControlTest(const Node& node) {
   std::string_view role = node.role();
   std::string_view name = node.normalizedName();
   return node.isControl() &&
-         (role == "AXButton" || role == "AXLink" || role == "AXRadioButton" ||
-          role == "AXTabButton") &&
+         (role == kButtonRole || role == kLinkRole || role == kRadioButtonRole ||
+          role == kTabButtonRole) &&
          (name == "next" || name == "next page" || name == "previous" ||
           name == "previous page");
 }
@@ -96,7 +97,7 @@ bool nextControl(const Node& node) {
 
 void findLandmarks(Observation& observation) {
   for (const Node* node : observation.snapshot.allNodes()) {
-    if (observation.reads.subrole(*node) == "AXLandmarkNavigation") {
+    if (observation.reads.subrole(*node) == kNavigationLandmarkSubrole) {
       observation.landmarks.push_back(node);
     }
   }
@@ -104,7 +105,7 @@ void findLandmarks(Observation& observation) {
 
 void findTabGroups(Observation& observation) {
   for (const Node* node : observation.snapshot.allNodes()) {
-    if (node->role() == "AXTabGroup" && hasChildNamed(*node, "websites") &&
+    if (node->role() == kTabGroupRole && hasChildNamed(*node, "websites") &&
         hasChildNamed(*node, "collaborations")) {
       observation.tabGroups.push_back(node);
     }

@@ -7,6 +7,7 @@
 
 #include "observe/navigation_controls.h"
 #include "platform/readers.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -17,7 +18,7 @@ constexpr size_t kMaxLabelBytes = 63;
 
 // The lowercased name of a domain heading; none for any other node.
 std::optional<std::string> domainHeadingName(const Node& node) {
-  if (node.role() != "AXHeading") return std::nullopt;
+  if (node.role() != kHeadingRole) return std::nullopt;
   std::string name = lowercase(node.name());
   if (!isDomainName(name)) return std::nullopt;
   return name;
@@ -28,10 +29,10 @@ bool busy(AccessibilityServices& services, const Element& element) {
 }
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {
-  if (node.role() == "AXProgressIndicator") return true;
+  if (node.role() == kProgressIndicatorRole) return true;
   // Nothing beyond role and enabled is read of an entry field or web area.
   if (!node.isEntryFieldOrWebArea() && busy(services, node.element())) return true;
-  if (node.role() != "AXGroup") return false;
+  if (node.role() != kGroupRole) return false;
   std::string_view name = node.normalizedName();
   return name == "loading" || name == "loading..." || name == "loading\u2026";
 }
@@ -62,7 +63,7 @@ void collectWebsiteCards(Observation& observation) {
   SubtreeCounts headings(snapshot, domainHeading);
   SubtreeCounts siteTools(snapshot, isSiteTools);
   for (const Node* group : snapshot.allNodes()) {
-    if (group->role() != "AXGroup" || group->label().empty()) continue;
+    if (group->role() != kGroupRole || group->label().empty()) continue;
     if (headings.within(*group) != 1 || siteTools.within(*group) != 1) continue;
     for (const Node* child : group->children()) {
       std::optional<std::string> domain = domainHeadingName(*child);
@@ -119,7 +120,7 @@ bool isDomainName(std::string_view text) {
 bool domainHeading(const Node& node) { return domainHeadingName(node).has_value(); }
 
 bool isHeadingNamed(const Node& node, std::string_view name) {
-  return node.role() == "AXHeading" && node.normalizedName() == name;
+  return node.role() == kHeadingRole && node.normalizedName() == name;
 }
 
 bool isSiteTools(const Node& node) {

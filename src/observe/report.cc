@@ -10,6 +10,7 @@
 #include "base/bridge_error.h"
 #include "observe/page_state.h"
 #include "observe/website_list.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -37,7 +38,7 @@ bool anyNode(std::span<const Node* const> nodes, auto test) {
 const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) {
   const Node* section = nullptr;
   for (const Node* node : snapshot.allNodes()) {
-    if (node->role() != "AXGroup") continue;
+    if (node->role() != kGroupRole) continue;
     bool titled = false;
     for (const auto& child : node->children()) titled |= isHeadingNamed(*child, title);
     if (!titled) continue;
@@ -51,8 +52,8 @@ const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) 
 /// The empty own list: its message and at most "create website" buttons beside it.
 void checkEmptyList(const Observation& observation, const Node& section) {
   const auto& children = section.children();
-  if (!observation.domains.empty() || children.size() != 2 || children[0]->role() != "AXHeading" ||
-      children[1]->role() != "AXGroup") {
+  if (!observation.domains.empty() || children.size() != 2 || children[0]->role() != kHeadingRole ||
+      children[1]->role() != kGroupRole) {
     throw BridgeError::layout;
   }
   auto content = observation.snapshot.all(*children[1]);
@@ -61,7 +62,7 @@ void checkEmptyList(const Observation& observation, const Node& section) {
   }
   for (const Node* node : content) {
     if (node->isInteractive() &&
-        (node->role() != "AXButton" || node->normalizedName() != "create website")) {
+        (node->role() != kButtonRole || node->normalizedName() != "create website")) {
       throw BridgeError::layout;
     }
   }
@@ -75,7 +76,7 @@ void checkToolbar(const Snapshot& snapshot, const Node& toolbar) {
     if (node->isControl() && node->normalizedName() != "change view") {
       throw BridgeError::layout;
     }
-    if (node->role() == "AXPopUpButton") ++popUps;
+    if (node->role() == kPopUpButtonRole) ++popUps;
   }
   if (popUps != 1) throw BridgeError::layout;
   bool filter = false;
@@ -87,9 +88,9 @@ void checkToolbar(const Snapshot& snapshot, const Node& toolbar) {
 
 void checkPopulatedList(Observation& observation, const Node& section) {
   const auto& children = section.children();
-  if (children.size() != 3 || children[0]->role() != "AXHeading" ||
-      children[1]->role() != "AXGroup" ||
-      (children[2]->role() != "AXGroup" && children[2]->role() != "AXTable")) {
+  if (children.size() != 3 || children[0]->role() != kHeadingRole ||
+      children[1]->role() != kGroupRole ||
+      (children[2]->role() != kGroupRole && children[2]->role() != kTableRole)) {
     throw BridgeError::layout;
   }
   checkToolbar(observation.snapshot, *children[1]);
@@ -102,11 +103,11 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
   static constexpr std::array<std::string_view, 4> kLinks = {
       "legal", "privacy", "do not sell or share my personal information", "cookies"};
   const auto& children = node.children();
-  if (node.role() != "AXGroup" || children.size() != 5) return false;
+  if (node.role() != kGroupRole || children.size() != 5) return false;
   for (size_t i = 0; i < kLinks.size(); ++i) {
     int links = 0;
     for (const Node* n : snapshot.all(*children[i])) {
-      if (n->role() != "AXLink") continue;
+      if (n->role() != kLinkRole) continue;
       if (++links > 1 || n->normalizedName() != kLinks[i]) return false;
     }
     if (links != 1) return false;
@@ -123,10 +124,10 @@ void checkPageFrame(Observation& observation, const Node& section) {
 
   std::vector<const Node*> mainLandmarks;
   for (const Node* node : allNodes) {
-    if (reads.subrole(*node) == "AXLandmarkMain") mainLandmarks.push_back(node);
+    if (reads.subrole(*node) == kMainLandmarkSubrole) mainLandmarks.push_back(node);
   }
   SubtreeCounts navigations(snapshot, [&](const Node& node) {
-    return reads.subrole(node) == "AXLandmarkNavigation";
+    return reads.subrole(node) == kNavigationLandmarkSubrole;
   });
   std::vector<int> inMain = SubtreeCounts::cover(snapshot, mainLandmarks);
   // Also refuses a page without a main landmark.
@@ -140,7 +141,7 @@ void checkPageFrame(Observation& observation, const Node& section) {
   std::vector<const Node*> pageHeaders;
   std::vector<const Node*> pageFooters;
   for (const Node* node : allNodes) {
-    if (reads.subrole(*node) == "AXSectionHeader" && navigations.within(*node) > 0) {
+    if (reads.subrole(*node) == kSectionHeaderSubrole && navigations.within(*node) > 0) {
       pageHeaders.push_back(node);
     }
     if (isPageFooter(snapshot, *node)) pageFooters.push_back(node);
@@ -150,7 +151,7 @@ void checkPageFrame(Observation& observation, const Node& section) {
   for (const Node* landmark : mainLandmarks) {
     for (const auto& child : landmark->children()) {
       std::string_view name = child->normalizedName();
-      if (child->role() == "AXButton" && (name == "transfer" || name == "new website")) {
+      if (child->role() == kButtonRole && (name == "transfer" || name == "new website")) {
         listButtons.push_back(child);
       }
     }

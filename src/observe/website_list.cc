@@ -7,6 +7,7 @@
 
 #include "base/bridge_error.h"
 #include "observe/page_state.h"
+#include "platform/roles.h"
 
 namespace dashbridge {
 
@@ -17,7 +18,7 @@ namespace {
 std::string cellText(const Snapshot& snapshot, const Node& cell) {
   std::string text;
   for (const Node* node : snapshot.all(cell)) {
-    if (node->role() != "AXStaticText" || node->normalizedName().empty()) continue;
+    if (node->role() != kStaticTextRole || node->normalizedName().empty()) continue;
     if (!text.empty()) text += ' ';
     text += node->normalizedName();
   }
@@ -40,22 +41,22 @@ void cardCheck(const Observation& observation, const Node& listBody) {
 bool allowedInRow(const Node& node) {
   std::string_view name = node.normalizedName();
   if (name == "external link" || name == "site tools" || name == "settings") return true;
-  return node.role() == "AXLink" && name.starts_with("data center:");
+  return node.role() == kLinkRole && name.starts_with("data center:");
 }
 
 /// The domain of one data row of the website table; throws layout when the row is not
 /// one.
 std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
-  if (row.role() != "AXRow") throw BridgeError::layout;
+  if (row.role() != kRowRole) throw BridgeError::layout;
   const auto& cells = row.children();
   if (cells.size() != 3) throw BridgeError::layout;
   for (const auto& cell : cells) {
-    if (cell->role() != "AXCell") throw BridgeError::layout;
+    if (cell->role() != kCellRole) throw BridgeError::layout;
   }
 
   const Node* domainText = nullptr;
   for (const Node* node : snapshot.all(*cells[0])) {
-    if (node->role() != "AXStaticText" || node->normalizedName().empty()) continue;
+    if (node->role() != kStaticTextRole || node->normalizedName().empty()) continue;
     if (domainText) throw BridgeError::layout;
     domainText = node;
   }
@@ -97,7 +98,7 @@ void tableCheck(Observation& observation, const Node& table) {
 }  // namespace
 
 void checkListBody(Observation& observation, const Node& listBody) {
-  if (listBody.role() == "AXTable") {
+  if (listBody.role() == kTableRole) {
     tableCheck(observation, listBody);
   } else {
     cardCheck(observation, listBody);

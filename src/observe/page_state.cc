@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "observe/navigation_controls.h"
 #include "platform/readers.h"
 #include "platform/roles.h"
 #include "platform/text.h"
@@ -44,13 +43,13 @@ bool anyHeadingNamed(const Snapshot& snapshot, std::string_view name) {
   return false;
 }
 
-std::string pageView(const Observation& observation) {
-  const std::string& path = observation.pageURL.path();
+std::string pageView(const ShownPage& page) {
+  const std::string& path = page.url.path();
   if (path == collaborationsListPath &&
-      anyHeadingNamed(observation.snapshot, "collaboration websites")) {
+      anyHeadingNamed(page.snapshot, "collaboration websites")) {
     return "collaborations";
   }
-  if (path == websitesListPath && anyHeadingNamed(observation.snapshot, "my websites")) {
+  if (path == websitesListPath && anyHeadingNamed(page.snapshot, "my websites")) {
     return "owned";
   }
   return "unknown";
@@ -58,10 +57,9 @@ std::string pageView(const Observation& observation) {
 
 // A labelled group is a website card when its subtree holds exactly one domain heading,
 // which is a direct child and names the group, and exactly one "site tools" control.
-void collectWebsiteCards(Observation& observation) {
-  const Snapshot& snapshot = observation.snapshot;
-  SubtreeCounts headings(snapshot, domainHeading);
-  SubtreeCounts siteTools(snapshot, isSiteTools);
+WebsiteEntries websiteCards(const Snapshot& snapshot, const SubtreeCounts& headings,
+                            const SubtreeCounts& siteTools) {
+  WebsiteEntries cards;
   for (const Node* group : snapshot.allNodes()) {
     if (group->role() != kGroupRole || group->label().empty()) continue;
     if (headings.within(*group) != 1 || siteTools.within(*group) != 1) continue;
@@ -69,17 +67,18 @@ void collectWebsiteCards(Observation& observation) {
       std::optional<std::string> domain = domainHeadingName(*child);
       if (!domain) continue;
       if (group->normalizedName() == *domain) {
-        observation.domains.insert(std::move(*domain));
-        observation.rows.push_back(group);
+        cards.domains.insert(std::move(*domain));
+        cards.rows.push_back(group);
       }
       break;
     }
   }
+  return cards;
 }
 
-bool pageLoading(const Observation& observation, AccessibilityServices& services) {
-  if (busy(services, observation.webArea)) return true;
-  for (const Node* node : observation.snapshot.allNodes()) {
+bool pageLoading(const ShownPage& page, AccessibilityServices& services) {
+  if (busy(services, page.webArea)) return true;
+  for (const Node* node : page.snapshot.allNodes()) {
     if (loadingSign(services, *node)) return true;
   }
   return false;
@@ -127,14 +126,21 @@ bool isSiteTools(const Node& node) {
   return node.isControl() && node.normalizedName() == "site tools";
 }
 
-void derivePageState(Observation& observation, AccessibilityServices& services) {
-  const std::string& path = observation.pageURL.path();
-  observation.inList = path == websitesListPath || path == collaborationsListPath;
-  observation.signedIn = observation.websitesControl != nullptr && observation.inList &&
-                         observation.collaborationsControl != nullptr;
-  observation.view = pageView(observation);
-  collectWebsiteCards(observation);
-  observation.loading = pageLoading(observation, services);
+PageState derivePageState(const ShownPage& page, const NavigationControls& controls,
+                          AccessibilityServices& services) {
+  const std::string& path = page.url.path();
+  const bool inList = path == websitesListPath || path == collaborationsListPath;
+  SubtreeCounts headings(page.snapshot, domainHeading);
+  SubtreeCounts siteTools(page.snapshot, isSiteTools);
+  WebsiteEntries cards = websiteCards(page.snapshot, headings, siteTools);
+  return PageState{.inList = inList,
+                   .signedIn = controls.websitesControl != nullptr && inList &&
+                               controls.collaborationsControl != nullptr,
+                   .view = pageView(page),
+                   .domainHeadings = std::move(headings),
+                   .siteTools = std::move(siteTools),
+                   .cards = std::move(cards),
+                   .loading = pageLoading(page, services)};
 }
 
 }  // namespace dashbridge

@@ -8,6 +8,7 @@
 #include "binding/browser_bridge.h"
 #include "binding/provider_url.h"
 #include "platform/readers.h"
+#include "platform/roles.h"
 
 namespace dashbridge {
 namespace {
@@ -19,20 +20,7 @@ constexpr int kMaxDepth = 29;
 // A browser that does not answer within this time shows as having no focused window.
 constexpr double kMessagingTimeoutSeconds = 2.0;
 
-bool screenLocked(Session& session) {
-  std::optional<SessionDictionary> properties = session.currentSessionDictionary();
-  if (!properties) return false;
-  auto entry = properties->find("CGSSessionScreenIsLocked");
-  if (entry == properties->end()) return false;
-  const bool* locked = std::get_if<bool>(&entry->second);
-  return locked != nullptr && *locked;
-}
-
-bool isTabLike(std::string_view role) { return role == "AXRadioButton" || role == "AXTab"; }
-
-bool isTextEntry(std::string_view role) {
-  return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
-}
+bool isTabLike(std::string_view role) { return role == kRadioButtonRole || role == kTabRole; }
 
 // One search of the focused window for its web areas and selected tabs, level by level,
 // each level's reads in bulk. Web areas and text-entry elements are never entered, so the
@@ -68,12 +56,12 @@ class WindowSearch {
 
     requests.clear();
     for (size_t i = 0; i < level.size(); ++i) {
-      if (roles[i] == "AXWebArea") {
+      if (roles[i] == kWebAreaRole) {
         webAreas.push_back(level[i]);
       } else if (isTabLike(roles[i])) {
         requests.push_back({&level[i], "AXSelected"});
       }
-      if (roles[i] != "AXWebArea" && !isTextEntry(roles[i])) {
+      if (roles[i] != kWebAreaRole && !isTextEntryRole(roles[i])) {
         requests.push_back({&level[i], "AXChildren"});
       }
     }
@@ -106,7 +94,7 @@ class WindowSearch {
 
 PageArea BrowserBridge::area() {
   if (!opened_) throw BridgeError::action;
-  if (screenLocked(platform_.session)) throw BridgeError::focus;
+  if (platform_.session.screenLocked()) throw BridgeError::focus;
 
   AccessibilityServices& services = platform_.accessibility;
   if (!services.isProcessTrusted()) {

@@ -7,43 +7,42 @@
 namespace dashbridge {
 namespace {
 
-const Node* actionTarget(const Observation& observation, std::string_view action) {
-  if (action == "websites") return observation.websitesControl;
-  if (action == "collaborations") return observation.collaborationsControl;
-  if (action == "next-page") return observation.nextPageControl;
+const Node* actionTarget(const NavigationControls& controls, std::string_view action) {
+  if (action == "websites") return controls.websitesControl;
+  if (action == "collaborations") return controls.collaborationsControl;
+  if (action == "next-page") return controls.nextPageControl;
   return nullptr;
 }
 
 }  // namespace
 
-std::vector<std::string> availableActions(const Observation& observation) {
+std::vector<std::string> availableActions(const NavigationControls& controls,
+                                          const PageState& state) {
   std::vector<std::string> actions;
   // On either website list the "Websites" entry leads nowhere new.
-  if (observation.websitesControl != nullptr && !observation.inList) {
-    actions.push_back("websites");
-  }
-  if (observation.signedIn) {
-    if (observation.collaborationsControl != nullptr) actions.push_back("collaborations");
-    if (observation.nextPageControl != nullptr) actions.push_back("next-page");
+  if (controls.websitesControl != nullptr && !state.inList) actions.push_back("websites");
+  if (state.signedIn) {
+    if (controls.collaborationsControl != nullptr) actions.push_back("collaborations");
+    if (controls.nextPageControl != nullptr) actions.push_back("next-page");
   }
   return actions;
 }
 
-ResultDictionary press(BrowserBridge& bridge, const Observation& observation,
+ResultDictionary press(BrowserBridge& bridge, const ShownPage& page,
+                       const NavigationControls& controls,
                        const std::vector<std::string>& actions, std::string_view action) {
-  const Node* target = actionTarget(observation, action);
+  const Node* target = actionTarget(controls, action);
   if (std::find(actions.begin(), actions.end(), action) == actions.end() ||
       target == nullptr) {
     throw BridgeError::action;
   }
   // The page must not have changed since it was read.
-  PageArea page = bridge.area();
+  PageArea now = bridge.area();
   AccessibilityServices& services = bridge.platform().accessibility;
-  if (!services.equal(page.webArea, observation.webArea) ||
-      !(page.url == observation.pageURL)) {
+  if (!services.equal(now.webArea, page.webArea) || !(now.url == page.url)) {
     throw BridgeError::browserChanged;
   }
-  if (services.performAction(target->element(), "AXPress") != 0) throw BridgeError::action;
+  if (services.press(target->element()) != 0) throw BridgeError::action;
   return {{"clicked", true}};
 }
 

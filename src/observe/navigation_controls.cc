@@ -6,6 +6,7 @@
 
 #include "base/bridge_error.h"
 #include "binding/provider_url.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -56,14 +57,14 @@ bool onDashboardHost(const Url& link) {
 // The one enabled control named `displayName` (lowercased) in `within`, or none; with a
 // `path`, only a control whose link leads to that dashboard path counts. Of a control
 // wrapped in a same-named control only the inner one can count.
-const Node* control(Observation& observation, std::string_view displayName,
+const Node* control(const Snapshot& snapshot, PageReads& reads, std::string_view displayName,
                     std::optional<std::string_view> path, const Subtrees& within) {
   const std::string name = lowercase(displayName);
   const Node* found = nullptr;
   auto named = [&name](const Node& n) { return n.isControl() && n.normalizedName() == name; };
-  for (const Node* node : innermost(observation.snapshot, within, named)) {
+  for (const Node* node : innermost(snapshot, within, named)) {
     if (path) {
-      const std::optional<Url>& link = observation.reads.link(*node);
+      const std::optional<Url>& link = reads.link(*node);
       if (!link || link->path() != *path || !onDashboardHost(*link)) continue;
     }
     if (found != nullptr) throw BridgeError::ambiguous;
@@ -83,8 +84,8 @@ bool pageControlTest(const Node& node) {
   std::string_view role = node.role();
   std::string_view name = node.normalizedName();
   return node.isControl() &&
-         (role == "AXButton" || role == "AXLink" || role == "AXRadioButton" ||
-          role == "AXTabButton") &&
+         (role == kButtonRole || role == kLinkRole || role == kRadioButtonRole ||
+          role == kTabButtonRole) &&
          (name == "next" || name == "next page" || name == "previous" ||
           name == "previous page");
 }
@@ -94,71 +95,81 @@ bool nextControl(const Node& node) {
   return node.isControl() && (name == "next" || name == "next page");
 }
 
-void findLandmarks(Observation& observation) {
-  for (const Node* node : observation.snapshot.allNodes()) {
-    if (observation.reads.subrole(*node) == "AXLandmarkNavigation") {
-      observation.landmarks.push_back(node);
-    }
+std::vector<const Node*> findLandmarks(const Snapshot& snapshot, PageReads& reads) {
+  std::vector<const Node*> landmarks;
+  for (const Node* node : snapshot.allNodes()) {
+    if (reads.subrole(*node) == kNavigationLandmarkSubrole) landmarks.push_back(node);
   }
+  return landmarks;
 }
 
-void findTabGroups(Observation& observation) {
-  for (const Node* node : observation.snapshot.allNodes()) {
-    if (node->role() == "AXTabGroup" && hasChildNamed(*node, "websites") &&
+std::vector<const Node*> findTabGroups(const Snapshot& snapshot) {
+  std::vector<const Node*> tabGroups;
+  for (const Node* node : snapshot.allNodes()) {
+    if (node->role() == kTabGroupRole && hasChildNamed(*node, "websites") &&
         hasChildNamed(*node, "collaborations")) {
-      observation.tabGroups.push_back(node);
+      tabGroups.push_back(node);
     }
   }
-  if (observation.tabGroups.size() > 1) throw BridgeError::ambiguous;
+  if (tabGroups.size() > 1) throw BridgeError::ambiguous;
+  return tabGroups;
 }
 
-void findPagination(Observation& observation) {
-  for (const Node* node : observation.landmarks) {
+std::vector<const Node*> findPaginations(const std::vector<const Node*>& landmarks) {
+  std::vector<const Node*> paginations;
+  for (const Node* node : landmarks) {
     std::string_view name = node->normalizedName();
-    if (name == "pagination" || name == "website pagination") {
-      observation.paginations.push_back(node);
-    }
+    if (name == "pagination" || name == "website pagination") paginations.push_back(node);
   }
-  if (observation.paginations.size() > 1) throw BridgeError::ambiguous;
-  if (observation.paginations.empty()) return;
+  if (paginations.size() > 1) throw BridgeError::ambiguous;
+  return paginations;
+}
 
-  const Node& pagination = *observation.paginations.front();
-  for (const Node* node : observation.snapshot.all(pagination)) {
+// The enabled next-page control of the pagination, or none; throws for a pagination that
+// holds anything but page controls, or no one next-page control.
+const Node* findNextPageControl(const Snapshot& snapshot,
+                                const std::vector<const Node*>& paginations) {
+  if (paginations.empty()) return nullptr;
+  for (const Node* node : snapshot.all(*paginations.front())) {
     if (node->isInteractive() && !pageControlTest(*node)) throw BridgeError::layout;
   }
-  std::vector<const Node*> candidates =
-      innermost(observation.snapshot, observation.paginations, nextControl);
+  std::vector<const Node*> candidates = innermost(snapshot, paginations, nextControl);
   if (candidates.size() > 1) throw BridgeError::ambiguous;
   if (candidates.empty()) throw BridgeError::layout;
-  if (candidates.front()->enabled()) observation.nextPageControl = candidates.front();
+  return candidates.front()->enabled() ? candidates.front() : nullptr;
 }
 
 // A control's link, when it has one, must lead to `path` on the dashboard host with no
 // fragment, and with no query unless the control is the next-page control.
-void checkLink(Observation& observation, const Node* target, std::string_view path) {
+void checkLink(PageReads& reads, const NavigationControls& controls, const Node* target,
+               std::string_view path) {
   if (target == nullptr) return;
-  const std::optional<Url>& link = observation.reads.link(*target);
+  const std::optional<Url>& link = reads.link(*target);
   if (!link) return;
   if (!onDashboardHost(*link) || link->path() != path || link->fragment()) {
     throw BridgeError::action;
   }
-  if (link->query() && target != observation.nextPageControl) throw BridgeError::action;
+  if (link->query() && target != controls.nextPageControl) throw BridgeError::action;
 }
 
 }  // namespace
 
-void findNavigationControls(Observation& observation) {
-  findLandmarks(observation);
-  observation.websitesControl = control(observation, "Websites", websitesListPath,
-                                        disjointSubtrees(observation.landmarks));
-  findTabGroups(observation);
-  observation.collaborationsControl =
-      control(observation, "Collaborations", std::nullopt, observation.tabGroups);
-  findPagination(observation);
+NavigationControls findNavigationControls(const ShownPage& page, PageReads& reads) {
+  const Snapshot& snapshot = page.snapshot;
+  NavigationControls controls;
+  controls.landmarks = findLandmarks(snapshot, reads);
+  controls.websitesControl = control(snapshot, reads, "Websites", websitesListPath,
+                                     disjointSubtrees(controls.landmarks));
+  controls.tabGroups = findTabGroups(snapshot);
+  controls.collaborationsControl =
+      control(snapshot, reads, "Collaborations", std::nullopt, controls.tabGroups);
+  controls.paginations = findPaginations(controls.landmarks);
+  controls.nextPageControl = findNextPageControl(snapshot, controls.paginations);
 
-  checkLink(observation, observation.websitesControl, websitesListPath);
-  checkLink(observation, observation.collaborationsControl, collaborationsListPath);
-  checkLink(observation, observation.nextPageControl, observation.pageURL.path());
+  checkLink(reads, controls, controls.websitesControl, websitesListPath);
+  checkLink(reads, controls, controls.collaborationsControl, collaborationsListPath);
+  checkLink(reads, controls, controls.nextPageControl, page.url.path());
+  return controls;
 }
 
 }  // namespace dashbridge

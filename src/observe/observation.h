@@ -1,45 +1,30 @@
 #ifndef DASHBRIDGE_OBSERVE_OBSERVATION_H_
 #define DASHBRIDGE_OBSERVE_OBSERVATION_H_
 
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "binding/browser_bridge.h"
-#include "observe/page_reads.h"
+#include "platform/element.h"
+#include "platform/url.h"
 #include "snapshot/snapshot.h"
 
 namespace dashbridge {
 
-/// Everything one observation pass finds on the page. Nodes point into `snapshot`;
-/// nothing of it outlives the command.
-struct Observation {
+// The observation pass is a pipeline of values, each made from the ones before it:
+// readPage gives the ShownPage, findNavigationControls its NavigationControls,
+// derivePageState the PageState, and report or press end the command with them. The
+// rules' own reads of the browser (subroles, links) go through one PageReads.
+
+/// The page as the pass first reads it: the web area, its URL and the snapshot of its
+/// content. Every later result points into `snapshot`; nothing of it outlives the
+/// command.
+struct ShownPage {
   Element webArea;
-  Url pageURL;
+  Url url;
   Snapshot snapshot;
-  /// The browser reads the rules make of snapshot nodes (subroles, links), each made once.
-  PageReads reads;
-
-  std::vector<const Node*> landmarks{};
-  const Node* websitesControl = nullptr;
-  std::vector<const Node*> tabGroups{};
-  const Node* collaborationsControl = nullptr;
-  std::vector<const Node*> paginations{};
-  const Node* nextPageControl = nullptr;
-
-  bool inList = false;
-  bool signedIn = false;
-  std::string view{};  // "owned", "collaborations" or "unknown"
-  std::set<std::string> domains{};
-  std::vector<const Node*> rows{};
-  bool loading = false;
 };
 
-/// The observation pass: waits, locates the page, takes the snapshot, finds and checks
-/// the navigation controls and derives the page state. Throws the BridgeError of the
-/// first rule that fails.
-Observation observePage(BrowserBridge& bridge);
+/// The start of the pass: waits, locates the page and takes the snapshot. Throws what
+/// `area` and the snapshot throw.
+ShownPage readPage(BrowserBridge& bridge);
 
 }  // namespace dashbridge
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "observe/navigation_controls.h"
 #include "platform/readers.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -17,7 +17,7 @@ constexpr size_t kMaxLabelBytes = 63;
 
 // The lowercased name of a domain heading; none for any other node.
 std::optional<std::string> domainHeadingName(const Node& node) {
-  if (node.role() != "AXHeading") return std::nullopt;
+  if (node.role() != kHeadingRole) return std::nullopt;
   std::string name = lowercase(node.name());
   if (!isDomainName(name)) return std::nullopt;
   return name;
@@ -28,10 +28,10 @@ bool busy(AccessibilityServices& services, const Element& element) {
 }
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {
-  if (node.role() == "AXProgressIndicator") return true;
+  if (node.role() == kProgressIndicatorRole) return true;
   // Nothing beyond role and enabled is read of an entry field or web area.
   if (!node.isEntryFieldOrWebArea() && busy(services, node.element())) return true;
-  if (node.role() != "AXGroup") return false;
+  if (node.role() != kGroupRole) return false;
   std::string_view name = node.normalizedName();
   return name == "loading" || name == "loading..." || name == "loading\u2026";
 }
@@ -43,13 +43,13 @@ bool anyHeadingNamed(const Snapshot& snapshot, std::string_view name) {
   return false;
 }
 
-std::string pageView(const Observation& observation) {
-  const std::string& path = observation.pageURL.path();
+std::string pageView(const ShownPage& page) {
+  const std::string& path = page.url.path();
   if (path == collaborationsListPath &&
-      anyHeadingNamed(observation.snapshot, "collaboration websites")) {
+      anyHeadingNamed(page.snapshot, "collaboration websites")) {
     return "collaborations";
   }
-  if (path == websitesListPath && anyHeadingNamed(observation.snapshot, "my websites")) {
+  if (path == websitesListPath && anyHeadingNamed(page.snapshot, "my websites")) {
     return "owned";
   }
   return "unknown";
@@ -57,28 +57,28 @@ std::string pageView(const Observation& observation) {
 
 // A labelled group is a website card when its subtree holds exactly one domain heading,
 // which is a direct child and names the group, and exactly one "site tools" control.
-void collectWebsiteCards(Observation& observation) {
-  const Snapshot& snapshot = observation.snapshot;
-  SubtreeCounts headings(snapshot, domainHeading);
-  SubtreeCounts siteTools(snapshot, isSiteTools);
+WebsiteEntries websiteCards(const Snapshot& snapshot, const SubtreeCounts& headings,
+                            const SubtreeCounts& siteTools) {
+  WebsiteEntries cards;
   for (const Node* group : snapshot.allNodes()) {
-    if (group->role() != "AXGroup" || group->label().empty()) continue;
+    if (group->role() != kGroupRole || group->label().empty()) continue;
     if (headings.within(*group) != 1 || siteTools.within(*group) != 1) continue;
     for (const Node* child : group->children()) {
       std::optional<std::string> domain = domainHeadingName(*child);
       if (!domain) continue;
       if (group->normalizedName() == *domain) {
-        observation.domains.insert(std::move(*domain));
-        observation.rows.push_back(group);
+        cards.domains.insert(std::move(*domain));
+        cards.rows.push_back(group);
       }
       break;
     }
   }
+  return cards;
 }
 
-bool pageLoading(const Observation& observation, AccessibilityServices& services) {
-  if (busy(services, observation.webArea)) return true;
-  for (const Node* node : observation.snapshot.allNodes()) {
+bool pageLoading(const ShownPage& page, AccessibilityServices& services) {
+  if (busy(services, page.webArea)) return true;
+  for (const Node* node : page.snapshot.allNodes()) {
     if (loadingSign(services, *node)) return true;
   }
   return false;
@@ -119,21 +119,28 @@ bool isDomainName(std::string_view text) {
 bool domainHeading(const Node& node) { return domainHeadingName(node).has_value(); }
 
 bool isHeadingNamed(const Node& node, std::string_view name) {
-  return node.role() == "AXHeading" && node.normalizedName() == name;
+  return node.role() == kHeadingRole && node.normalizedName() == name;
 }
 
 bool isSiteTools(const Node& node) {
   return node.isControl() && node.normalizedName() == "site tools";
 }
 
-void derivePageState(Observation& observation, AccessibilityServices& services) {
-  const std::string& path = observation.pageURL.path();
-  observation.inList = path == websitesListPath || path == collaborationsListPath;
-  observation.signedIn = observation.websitesControl != nullptr && observation.inList &&
-                         observation.collaborationsControl != nullptr;
-  observation.view = pageView(observation);
-  collectWebsiteCards(observation);
-  observation.loading = pageLoading(observation, services);
+PageState derivePageState(const ShownPage& page, const NavigationControls& controls,
+                          AccessibilityServices& services) {
+  const std::string& path = page.url.path();
+  const bool inList = path == websitesListPath || path == collaborationsListPath;
+  SubtreeCounts headings(page.snapshot, domainHeading);
+  SubtreeCounts siteTools(page.snapshot, isSiteTools);
+  WebsiteEntries cards = websiteCards(page.snapshot, headings, siteTools);
+  return PageState{.inList = inList,
+                   .signedIn = controls.websitesControl != nullptr && inList &&
+                               controls.collaborationsControl != nullptr,
+                   .view = pageView(page),
+                   .domainHeadings = std::move(headings),
+                   .siteTools = std::move(siteTools),
+                   .cards = std::move(cards),
+                   .loading = pageLoading(page, services)};
 }
 
 }  // namespace dashbridge

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "base/bridge_error.h"
 #include "observe/page_state.h"
 #include "observe/website_list.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -37,7 +41,7 @@ bool anyNode(std::span<const Node* const> nodes, auto test) {
 const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) {
   const Node* section = nullptr;
   for (const Node* node : snapshot.allNodes()) {
-    if (node->role() != "AXGroup") continue;
+    if (node->role() != kGroupRole) continue;
     bool titled = false;
     for (const auto& child : node->children()) titled |= isHeadingNamed(*child, title);
     if (!titled) continue;
@@ -49,19 +53,19 @@ const Node& listSectionTitled(const Snapshot& snapshot, std::string_view title) 
 }
 
 /// The empty own list: its message and at most "create website" buttons beside it.
-void checkEmptyList(const Observation& observation, const Node& section) {
+void checkEmptyList(const Snapshot& snapshot, const PageState& state, const Node& section) {
   const auto& children = section.children();
-  if (!observation.domains.empty() || children.size() != 2 || children[0]->role() != "AXHeading" ||
-      children[1]->role() != "AXGroup") {
+  if (!state.cards.domains.empty() || children.size() != 2 || children[0]->role() != kHeadingRole ||
+      children[1]->role() != kGroupRole) {
     throw BridgeError::layout;
   }
-  auto content = observation.snapshot.all(*children[1]);
+  auto content = snapshot.all(*children[1]);
   if (!anyNode(content, [](const Node& n) { return isHeadingNamed(n, kEmptyMessage); })) {
     throw BridgeError::layout;
   }
   for (const Node* node : content) {
     if (node->isInteractive() &&
-        (node->role() != "AXButton" || node->normalizedName() != "create website")) {
+        (node->role() != kButtonRole || node->normalizedName() != "create website")) {
       throw BridgeError::layout;
     }
   }
@@ -75,7 +79,7 @@ void checkToolbar(const Snapshot& snapshot, const Node& toolbar) {
     if (node->isControl() && node->normalizedName() != "change view") {
       throw BridgeError::layout;
     }
-    if (node->role() == "AXPopUpButton") ++popUps;
+    if (node->role() == kPopUpButtonRole) ++popUps;
   }
   if (popUps != 1) throw BridgeError::layout;
   bool filter = false;
@@ -85,15 +89,17 @@ void checkToolbar(const Snapshot& snapshot, const Node& toolbar) {
   if (!filter) throw BridgeError::layout;
 }
 
-void checkPopulatedList(Observation& observation, const Node& section) {
+// The list's entries when they are not the page's cards: see checkListBody.
+std::optional<WebsiteEntries> checkPopulatedList(const Snapshot& snapshot,
+                                                 const PageState& state, const Node& section) {
   const auto& children = section.children();
-  if (children.size() != 3 || children[0]->role() != "AXHeading" ||
-      children[1]->role() != "AXGroup" ||
-      (children[2]->role() != "AXGroup" && children[2]->role() != "AXTable")) {
+  if (children.size() != 3 || children[0]->role() != kHeadingRole ||
+      children[1]->role() != kGroupRole ||
+      (children[2]->role() != kGroupRole && children[2]->role() != kTableRole)) {
     throw BridgeError::layout;
   }
-  checkToolbar(observation.snapshot, *children[1]);
-  checkListBody(observation, *children[2]);
+  checkToolbar(snapshot, *children[1]);
+  return checkListBody(snapshot, state, *children[2]);
 }
 
 /// The page footer: legal, privacy, opt-out and cookies links, then a part without
@@ -102,11 +108,11 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
   static constexpr std::array<std::string_view, 4> kLinks = {
       "legal", "privacy", "do not sell or share my personal information", "cookies"};
   const auto& children = node.children();
-  if (node.role() != "AXGroup" || children.size() != 5) return false;
+  if (node.role() != kGroupRole || children.size() != 5) return false;
   for (size_t i = 0; i < kLinks.size(); ++i) {
     int links = 0;
     for (const Node* n : snapshot.all(*children[i])) {
-      if (n->role() != "AXLink") continue;
+      if (n->role() != kLinkRole) continue;
       if (++links > 1 || n->normalizedName() != kLinks[i]) return false;
     }
     if (links != 1) return false;
@@ -116,31 +122,30 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
 
 /// The page around the list: the list and the tab group inside a main landmark, and
 /// every control of the main landmarks in a part the bridge knows.
-void checkPageFrame(Observation& observation, const Node& section) {
-  const Snapshot& snapshot = observation.snapshot;
+void checkPageFrame(const Snapshot& snapshot, const NavigationControls& controls,
+                    const PageState& state, PageReads& reads, const Node& section) {
   const auto& allNodes = snapshot.allNodes();
-  PageReads& reads = observation.reads;
 
   std::vector<const Node*> mainLandmarks;
   for (const Node* node : allNodes) {
-    if (reads.subrole(*node) == "AXLandmarkMain") mainLandmarks.push_back(node);
+    if (reads.subrole(*node) == kMainLandmarkSubrole) mainLandmarks.push_back(node);
   }
   SubtreeCounts navigations(snapshot, [&](const Node& node) {
-    return reads.subrole(node) == "AXLandmarkNavigation";
+    return reads.subrole(node) == kNavigationLandmarkSubrole;
   });
   std::vector<int> inMain = SubtreeCounts::cover(snapshot, mainLandmarks);
   // Also refuses a page without a main landmark.
   if (!anyNode(mainLandmarks, [&](const Node& m) { return Snapshot::inSubtree(m, section); })) {
     throw BridgeError::layout;
   }
-  for (const Node* tabGroup : observation.tabGroups) {
+  for (const Node* tabGroup : controls.tabGroups) {
     if (inMain[tabGroup->preorderIndex()] == 0) throw BridgeError::layout;
   }
 
   std::vector<const Node*> pageHeaders;
   std::vector<const Node*> pageFooters;
   for (const Node* node : allNodes) {
-    if (reads.subrole(*node) == "AXSectionHeader" && navigations.within(*node) > 0) {
+    if (reads.subrole(*node) == kSectionHeaderSubrole && navigations.within(*node) > 0) {
       pageHeaders.push_back(node);
     }
     if (isPageFooter(snapshot, *node)) pageFooters.push_back(node);
@@ -150,21 +155,22 @@ void checkPageFrame(Observation& observation, const Node& section) {
   for (const Node* landmark : mainLandmarks) {
     for (const auto& child : landmark->children()) {
       std::string_view name = child->normalizedName();
-      if (child->role() == "AXButton" && (name == "transfer" || name == "new website")) {
+      if (child->role() == kButtonRole && (name == "transfer" || name == "new website")) {
         listButtons.push_back(child);
       }
     }
   }
   if (!listButtons.empty()) {
-    if (observation.view != "owned" || listButtons.size() != 2 ||
+    if (state.view != "owned" || listButtons.size() != 2 ||
         listButtons[0]->normalizedName() == listButtons[1]->normalizedName()) {
       throw BridgeError::layout;
     }
   }
 
   std::vector<const Node*> knownParts = {&section};
-  for (const auto* parts : {&observation.tabGroups, &observation.paginations, &pageHeaders,
-                            &pageFooters, &listButtons}) {
+  using Parts = const std::vector<const Node*>*;
+  for (Parts parts : std::initializer_list<Parts>{&controls.tabGroups, &controls.paginations,
+                                                  &pageHeaders, &pageFooters, &listButtons}) {
     knownParts.insert(knownParts.end(), parts->begin(), parts->end());
   }
   std::vector<int> known = SubtreeCounts::cover(snapshot, knownParts);
@@ -174,60 +180,58 @@ void checkPageFrame(Observation& observation, const Node& section) {
   }
 }
 
-// The report ends the command, so the domains are moved into it, in the set's order, and
-// the entries are placed one by one: a braced list would copy every domain again.
-ResultDictionary build(Observation& observation, const std::vector<std::string>& actions) {
-  std::vector<std::string> domains;
-  domains.reserve(observation.domains.size());
-  while (!observation.domains.empty()) {
-    domains.push_back(std::move(observation.domains.extract(observation.domains.begin()).value()));
-  }
+ResultDictionary build(const PageState& state, const std::set<std::string>& domains,
+                       const std::vector<std::string>& actions) {
   ResultDictionary result;
-  result.emplace("signedIn", observation.signedIn);
-  result.emplace("inList", observation.inList);
-  result.emplace("loading", observation.loading);
-  result.emplace("view", observation.view);
-  result.emplace("domains", std::move(domains));
+  result.emplace("signedIn", state.signedIn);
+  result.emplace("inList", state.inList);
+  result.emplace("loading", state.loading);
+  result.emplace("view", state.view);
+  result.emplace("domains", std::vector<std::string>(domains.begin(), domains.end()));
   result.emplace("actions", actions);
   return result;
 }
 
 }  // namespace
 
-ResultDictionary report(Observation& observation, const std::vector<std::string>& actions) {
-  const Snapshot& snapshot = observation.snapshot;
+ResultDictionary report(const ShownPage& page, const NavigationControls& controls,
+                        const PageState& state, PageReads& reads,
+                        const std::vector<std::string>& actions) {
+  const Snapshot& snapshot = page.snapshot;
   const auto& allNodes = snapshot.allNodes();
 
-  bool emptyState = observation.view == "owned" && anyNode(allNodes, [](const Node& n) {
+  bool emptyState = state.view == "owned" && anyNode(allNodes, [](const Node& n) {
                       return isHeadingNamed(n, kEmptyMessage);
                     });
-  if (!observation.signedIn) return build(observation, actions);
+  if (!state.signedIn) return build(state, state.cards.domains, actions);
   // A next control that the pagination did not yield: a page the bridge cannot page.
-  if (!observation.nextPageControl && anyNode(allNodes, [](const Node& n) {
+  if (!controls.nextPageControl && anyNode(allNodes, [](const Node& n) {
         return isEnabledControlNamed(n, {"next", "next page"});
       })) {
     throw BridgeError::layout;
   }
-  if (observation.loading) return build(observation, actions);
+  if (state.loading) return build(state, state.cards.domains, actions);
 
-  if (observation.view == "unknown") throw BridgeError::layout;
+  if (state.view == "unknown") throw BridgeError::layout;
   const Node& section = listSectionTitled(
-      snapshot, observation.view == "owned" ? "my websites" : "collaboration websites");
+      snapshot, state.view == "owned" ? "my websites" : "collaboration websites");
+  std::optional<WebsiteEntries> table;
   if (emptyState) {
-    checkEmptyList(observation, section);
+    checkEmptyList(snapshot, state, section);
   } else {
-    checkPopulatedList(observation, section);
+    table = checkPopulatedList(snapshot, state, section);
   }
-  checkPageFrame(observation, section);
-  checkEntries(observation);
+  const WebsiteEntries& entries = table ? *table : state.cards;
+  checkPageFrame(snapshot, controls, state, reads, section);
+  checkEntries(snapshot, state, entries);
 
   if (anyNode(allNodes, [](const Node& n) {
         return isEnabledControlNamed(n, {"load more", "show more", "view more"});
       })) {
     throw BridgeError::layout;
   }
-  if (observation.domains.empty() && !emptyState) throw BridgeError::layout;
-  return build(observation, actions);
+  if (entries.domains.empty() && !emptyState) throw BridgeError::layout;
+  return build(state, entries.domains, actions);
 }
 
 }  // namespace dashbridge

@@ -1,12 +1,14 @@
 #include "observe/website_list.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/bridge_error.h"
 #include "observe/page_state.h"
+#include "platform/roles.h"
 
 namespace dashbridge {
 
@@ -17,22 +19,20 @@ namespace {
 std::string cellText(const Snapshot& snapshot, const Node& cell) {
   std::string text;
   for (const Node* node : snapshot.all(cell)) {
-    if (node->role() != "AXStaticText" || node->normalizedName().empty()) continue;
+    if (node->role() != kStaticTextRole || node->normalizedName().empty()) continue;
     if (!text.empty()) text += ' ';
     text += node->normalizedName();
   }
   return text;
 }
 
-void cardCheck(const Observation& observation, const Node& listBody) {
+void cardCheck(const Snapshot& snapshot, const WebsiteEntries& cards, const Node& listBody) {
   const auto& children = listBody.children();
-  if (children.empty() || children.size() != observation.rows.size()) {
-    throw BridgeError::layout;
-  }
-  NodeSet cards(observation.snapshot);
-  for (const Node* row : observation.rows) cards.insert(*row);
+  if (children.empty() || children.size() != cards.rows.size()) throw BridgeError::layout;
+  NodeSet cardSet(snapshot);
+  for (const Node* row : cards.rows) cardSet.insert(*row);
   for (const auto& child : children) {
-    if (!cards.contains(*child)) throw BridgeError::layout;
+    if (!cardSet.contains(*child)) throw BridgeError::layout;
   }
 }
 
@@ -40,22 +40,22 @@ void cardCheck(const Observation& observation, const Node& listBody) {
 bool allowedInRow(const Node& node) {
   std::string_view name = node.normalizedName();
   if (name == "external link" || name == "site tools" || name == "settings") return true;
-  return node.role() == "AXLink" && name.starts_with("data center:");
+  return node.role() == kLinkRole && name.starts_with("data center:");
 }
 
 /// The domain of one data row of the website table; throws layout when the row is not
 /// one.
 std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
-  if (row.role() != "AXRow") throw BridgeError::layout;
+  if (row.role() != kRowRole) throw BridgeError::layout;
   const auto& cells = row.children();
   if (cells.size() != 3) throw BridgeError::layout;
   for (const auto& cell : cells) {
-    if (cell->role() != "AXCell") throw BridgeError::layout;
+    if (cell->role() != kCellRole) throw BridgeError::layout;
   }
 
   const Node* domainText = nullptr;
   for (const Node* node : snapshot.all(*cells[0])) {
-    if (node->role() != "AXStaticText" || node->normalizedName().empty()) continue;
+    if (node->role() != kStaticTextRole || node->normalizedName().empty()) continue;
     if (domainText) throw BridgeError::layout;
     domainText = node;
   }
@@ -75,8 +75,9 @@ std::string tableRowDomain(const Snapshot& snapshot, const Node& row) {
   return std::string(domain);
 }
 
-void tableCheck(Observation& observation, const Node& table) {
-  if (!observation.rows.empty()) throw BridgeError::layout;
+WebsiteEntries tableCheck(const Snapshot& snapshot, const WebsiteEntries& cards,
+                          const Node& table) {
+  if (!cards.rows.empty()) throw BridgeError::layout;
   const auto& children = table.children();
   if (children.size() < 2) throw BridgeError::layout;
 
@@ -84,33 +85,34 @@ void tableCheck(Observation& observation, const Node& table) {
   const auto& header = children[0]->children();
   if (header.size() != kHeader.size()) throw BridgeError::layout;
   for (size_t i = 0; i < kHeader.size(); ++i) {
-    if (cellText(observation.snapshot, *header[i]) != kHeader[i]) throw BridgeError::layout;
+    if (cellText(snapshot, *header[i]) != kHeader[i]) throw BridgeError::layout;
   }
 
+  WebsiteEntries rows;
   for (size_t i = 1; i < children.size(); ++i) {
-    std::string domain = tableRowDomain(observation.snapshot, *children[i]);
-    if (!observation.domains.insert(std::move(domain)).second) throw BridgeError::layout;
-    observation.rows.push_back(children[i]);
+    std::string domain = tableRowDomain(snapshot, *children[i]);
+    if (!rows.domains.insert(std::move(domain)).second) throw BridgeError::layout;
+    rows.rows.push_back(children[i]);
   }
+  return rows;
 }
 
 }  // namespace
 
-void checkListBody(Observation& observation, const Node& listBody) {
-  if (listBody.role() == "AXTable") {
-    tableCheck(observation, listBody);
-  } else {
-    cardCheck(observation, listBody);
-  }
+std::optional<WebsiteEntries> checkListBody(const Snapshot& snapshot, const PageState& state,
+                                            const Node& listBody) {
+  if (listBody.role() == kTableRole) return tableCheck(snapshot, state.cards, listBody);
+  cardCheck(snapshot, state.cards, listBody);
+  return std::nullopt;
 }
 
-void checkEntries(Observation& observation) {
-  if (observation.rows.size() != observation.domains.size()) throw BridgeError::layout;
+void checkEntries(const Snapshot& snapshot, const PageState& state,
+                  const WebsiteEntries& entries) {
+  if (entries.rows.size() != entries.domains.size()) throw BridgeError::layout;
 
-  const Snapshot& snapshot = observation.snapshot;
-  std::vector<int> entriesHolding = SubtreeCounts::cover(snapshot, observation.rows);
+  std::vector<int> entriesHolding = SubtreeCounts::cover(snapshot, entries.rows);
   for (const Node* node : snapshot.allNodes()) {
-    bool marker = isSiteTools(*node) || domainHeading(*node);
+    bool marker = state.siteTools.counted(*node) || state.domainHeadings.counted(*node);
     if (marker && entriesHolding[node->preorderIndex()] != 1) throw BridgeError::layout;
   }
 }

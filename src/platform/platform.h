@@ -2,7 +2,6 @@
 #define DASHBRIDGE_PLATFORM_PLATFORM_H_
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,8 +40,8 @@ class AccessibilityServices {
   /// request i. Backends keep the requests in flight together where the platform allows.
   virtual std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) = 0;
-  /// Performs `action` ("AXPress") on `element`; 0 when it was delivered.
-  virtual int performAction(const Element& element, std::string_view action) = 0;
+  /// Presses `element` as a user's click would; 0 when the press was delivered.
+  virtual int press(const Element& element) = 0;
   /// True when both handles denote the same element.
   virtual bool equal(const Element& a, const Element& b) = 0;
   /// A hash of the element that agrees with equal: equal handles hash alike.
@@ -77,15 +76,13 @@ class Workspace {
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
 };
 
-/// The properties of the current graphical login, by key.
-using SessionDictionary = std::map<std::string, AttributeValue, std::less<>>;
-
 /// The current graphical login.
 class Session {
  public:
   virtual ~Session() = default;
-  /// The login's properties, or none outside a graphical login.
-  virtual std::optional<SessionDictionary> currentSessionDictionary() = 0;
+  /// True when the login's screen is locked; false when it is not, and outside a
+  /// graphical login.
+  virtual bool screenLocked() = 0;
 };
 
 /// The thread's event loop.

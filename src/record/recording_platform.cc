@@ -36,8 +36,8 @@ std::vector<AttributeRead> RecordingPlatform::copyAttributeValues(
   return reads;
 }
 
-int RecordingPlatform::performAction(const Element& element, std::string_view action) {
-  return platform_.accessibility.performAction(element, action);
+int RecordingPlatform::press(const Element& element) {
+  return platform_.accessibility.press(element);
 }
 
 bool RecordingPlatform::equal(const Element& a, const Element& b) {
@@ -70,10 +70,10 @@ std::optional<RunningApplication> RecordingPlatform::frontmostApplication() {
   return frontmost;
 }
 
-std::optional<SessionDictionary> RecordingPlatform::currentSessionDictionary() {
-  std::optional<SessionDictionary> session = platform_.session.currentSessionDictionary();
-  recording_.session = session;
-  return session;
+bool RecordingPlatform::screenLocked() {
+  bool locked = platform_.session.screenLocked();
+  recording_.screenLocked = locked;
+  return locked;
 }
 
 void RecordingPlatform::runFor(double seconds) { platform_.runLoop.runFor(seconds); }

@@ -20,7 +20,7 @@ namespace dashbridge {
 /// number.
 struct Recording {
   std::optional<bool> trusted;
-  std::optional<std::optional<SessionDictionary>> session;
+  std::optional<bool> screenLocked;
   SimulatedDesktop::DefaultBrowser defaultBrowser;
   std::optional<RunningApplication> frontmost;
   /// Process identifier and root element of each application element created.
@@ -51,7 +51,7 @@ class RecordingPlatform : public AccessibilityServices,
                                    std::string_view attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
-  int performAction(const Element& element, std::string_view action) override;
+  int press(const Element& element) override;
   bool equal(const Element& a, const Element& b) override;
   std::size_t hash(const Element& element) override;
   // Workspace
@@ -60,7 +60,7 @@ class RecordingPlatform : public AccessibilityServices,
   bool open(const Url& url) override;
   std::optional<RunningApplication> frontmostApplication() override;
   // Session
-  std::optional<SessionDictionary> currentSessionDictionary() override;
+  bool screenLocked() override;
   // RunLoop
   void runFor(double seconds) override;
 

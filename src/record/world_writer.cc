@@ -45,7 +45,9 @@ class WorldWriter {
     json world;
     world["format"] = 1;
     if (recording_.trusted) world["trusted"] = *recording_.trusted;
-    if (recording_.session) world["session"] = session(*recording_.session);
+    if (recording_.screenLocked) {
+      world["session"] = {{std::string(kScreenLockedKey), *recording_.screenLocked}};
+    }
     world["defaultBrowser"] = defaultBrowser();
     world["openAccepted"] = true;
     if (const auto& front = recording_.frontmost) {
@@ -199,21 +201,6 @@ class WorldWriter {
 
   static json optionalText(const std::optional<std::string>& text) {
     return text ? json(*text) : json(nullptr);
-  }
-
-  // Entries of a kind a world file cannot give a session (elements) are left out: the
-  // bridge reads only the screen lock, a boolean.
-  static json session(const std::optional<SessionDictionary>& dictionary) {
-    if (!dictionary) return nullptr;
-    json out = json::object();
-    for (const auto& [key, value] : *dictionary) {
-      if (const auto* text = std::get_if<std::string>(&value)) out[key] = {{"text", *text}};
-      if (const auto* boolean = std::get_if<bool>(&value)) out[key] = *boolean;
-      if (const auto* number = std::get_if<double>(&value); number && std::isfinite(*number)) {
-        out[key] = *number;
-      }
-    }
-    return out;
   }
 
   json defaultBrowser() const {

@@ -4,19 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/roles.h"
 #include "platform/text.h"
 #include "snapshot/node_arena.h"
 
 namespace dashbridge {
 
 bool Node::isControl() const {
-  return role_ == "AXButton" || role_ == "AXLink" || role_ == "AXRadioButton" ||
-         role_ == "AXTab";
+  return role_ == kButtonRole || role_ == kLinkRole || role_ == kRadioButtonRole ||
+         role_ == kTabRole;
 }
 
 bool Node::isEntryFieldOrWebArea() const {
-  return role_ == "AXTextField" || role_ == "AXTextArea" || role_ == "AXSecureTextField" ||
-         role_ == "AXWebArea";
+  return isTextEntryRole(role_) || role_ == kWebAreaRole;
 }
 
 std::string_view Node::deriveName() const {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/roles.h"
 
 namespace dashbridge {
 
@@ -39,7 +40,7 @@ class Node {
   /// True for the pressable roles: button, link, radio button, tab.
   bool isControl() const;
   /// True for a control or a pop-up button.
-  bool isInteractive() const { return isControl() || role_ == "AXPopUpButton"; }
+  bool isInteractive() const { return isControl() || role_ == kPopUpButtonRole; }
   /// True for an entry field or a nested web area, of which nothing but role and enabled is
   /// read: the page rules read nothing more of it either.
   bool isEntryFieldOrWebArea() const;

@@ -54,6 +54,10 @@ class SubtreeCounts {
   SubtreeCounts(const Snapshot& snapshot, const std::function<bool(const Node&)>& test);
   /// How many of the counted nodes the subtree of `root` holds, `root` included.
   int within(const Node& root) const;
+  /// True when `node` itself passed the test.
+  bool counted(const Node& node) const {
+    return before_[node.preorderIndex() + 1] > before_[node.preorderIndex()];
+  }
 
   /// For each node, by pre-order position, how many of the subtrees of `roots` hold it.
   static std::vector<int> cover(const Snapshot& snapshot, std::span<const Node* const> roots);

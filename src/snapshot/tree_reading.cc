@@ -7,6 +7,7 @@
 
 #include "base/bridge_error.h"
 #include "platform/readers.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -21,13 +22,9 @@ constexpr size_t kMaxLabelCharacters = 300;
 // nothing, and the role decides.
 constexpr std::string_view kNamedFromContent = "AXNamedFromContent";
 
-bool isEntryField(std::string_view role) {
-  return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
-}
-
 // Nothing of these but role and enabled (and whom a field labels) is ever read,
 // so what the user typed never enters the snapshot.
-bool isLeaf(std::string_view role) { return isEntryField(role) || role == "AXWebArea"; }
+bool isLeaf(std::string_view role) { return isTextEntryRole(role) || role == kWebAreaRole; }
 
 // The roles whose names the browser computes from their content (the accessible-name
 // rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
@@ -36,10 +33,10 @@ bool isLeaf(std::string_view role) { return isEntryField(role) || role == "AXWeb
 // filter group, which hold the filter field, keep their labels unless the browser says
 // their names come from their content.
 bool isNamedFromContent(std::string_view role) {
-  return role == "AXButton" || role == "AXLink" || role == "AXCell" || role == "AXHeading" ||
-         role == "AXRow" || role == "AXRadioButton" || role == "AXTab" ||
-         role == "AXCheckBox" || role == "AXMenuItem" || role == "AXPopUpButton" ||
-         role == "AXMenuButton" || role == "AXDisclosureTriangle" || role == "AXStaticText";
+  return role == kButtonRole || role == kLinkRole || role == kCellRole || role == kHeadingRole ||
+         role == kRowRole || role == kRadioButtonRole || role == kTabRole ||
+         role == kCheckBoxRole || role == kMenuItemRole || role == kPopUpButtonRole ||
+         role == kMenuButtonRole || role == kDisclosureTriangleRole || role == kStaticTextRole;
 }
 
 // Element handles by the element they denote, for sets keyed by element.
@@ -114,7 +111,7 @@ class TreeReader {
     std::vector<Candidate*> askers;
     for (Candidate& c : level) {
       if (c.dropped) continue;
-      if (isEntryField(c.role)) {
+      if (isTextEntryRole(c.role)) {
         requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
         askers.push_back(&c);
       } else if (!isLeaf(c.role)) {
@@ -142,7 +139,7 @@ class TreeReader {
       size_t end = begin + 1;
       while (end < level.size() && level[end].parent == level[begin].parent) ++end;
       int parent = level[begin].parent;
-      if (parent >= 0 && kept_[parent].role == "AXTable") check(begin, end);
+      if (parent >= 0 && kept_[parent].role == kTableRole) check(begin, end);
       begin = end;
     }
   }
@@ -157,7 +154,7 @@ class TreeReader {
     forEachTable(level, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) {
         std::string_view role = level[i].role;
-        if (role != "AXRow" && role != "AXColumn" && role != "AXGroup") {
+        if (role != kRowRole && role != kColumnRole && role != kGroupRole) {
           refuseTable(level, begin, end);
           return;
         }
@@ -173,7 +170,7 @@ class TreeReader {
       ElementSet cells(0, ElementHash{&services_}, ElementEqual{&services_});
       bool othersThanRows = false;
       for (size_t i = begin; i < end; ++i) {
-        if (level[i].role != "AXRow") {
+        if (level[i].role != kRowRole) {
           othersThanRows = true;
           continue;
         }
@@ -181,7 +178,7 @@ class TreeReader {
       }
       if (!othersThanRows) return;
       for (size_t i = begin; i < end; ++i) {
-        if (level[i].role == "AXRow") continue;
+        if (level[i].role == kRowRole) continue;
         const std::vector<Element>& members = level[i].children;
         bool holdsCellsOnly = !members.empty();
         for (size_t m = 0; holdsCellsOnly && m < members.size(); ++m) {
@@ -222,7 +219,7 @@ class TreeReader {
   std::vector<char> fieldHolders() const {
     std::vector<char> holdsField(kept_.size(), 0);
     for (size_t i = 0; i < kept_.size(); ++i) {
-      if (!isEntryField(kept_[i].role)) continue;
+      if (!isTextEntryRole(kept_[i].role)) continue;
       for (int p = kept_[i].parent; p >= 0 && !holdsField[p]; p = kept_[p].parent) {
         holdsField[p] = 1;
       }
@@ -300,7 +297,7 @@ class TreeReader {
       std::string description = text(reads[r++]);
       if (!title.empty()) {
         keepLabel(i, title);
-      } else if (kept_[i].role == "AXStaticText") {
+      } else if (kept_[i].role == kStaticTextRole) {
         requests_.push_back({&kept_[i].element, "AXValue"});
         waitingForValue.emplace_back(i, std::move(description));
       } else {

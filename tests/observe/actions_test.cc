@@ -42,7 +42,7 @@ TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(availableActions(page.observe()), c.actions);
+    EXPECT_EQ(page.observe().actions(), c.actions);
   }
 }
 

@@ -14,10 +14,10 @@ namespace {
 // What one pass makes of a page: the id of the element behind the chosen control, or
 // the reason the pass fails with.
 std::string outcome(const std::string& url, const std::string& content,
-                    const Node* Observation::*control) {
+                    const Node* NavigationControls::*control) {
   ObservedPage page(url, "[" + content + "]");
   std::string found;
-  std::string reason = reasonOf([&] { found = page.idOf(page.observe().*control); });
+  std::string reason = reasonOf([&] { found = page.idOf(page.observe().controls.*control); });
   return reason.empty() ? found : reason;
 }
 
@@ -45,11 +45,11 @@ TEST(ObservationPassTest, PageWithoutLandmarksFindsNothing) {
                         R"(, {"role": "AXGroup", "description": "Pagination", "children": [)" +
                         button("two", "2") + ", " + button("next", "Next") + "]}]");
   Observation observation = page.observe();
-  EXPECT_TRUE(observation.landmarks.empty());
-  EXPECT_EQ(observation.websitesControl, nullptr);
-  EXPECT_TRUE(observation.paginations.empty());
-  EXPECT_EQ(observation.nextPageControl, nullptr);
-  EXPECT_FALSE(observation.signedIn);
+  EXPECT_TRUE(observation.controls.landmarks.empty());
+  EXPECT_EQ(observation.controls.websitesControl, nullptr);
+  EXPECT_TRUE(observation.controls.paginations.empty());
+  EXPECT_EQ(observation.controls.nextPageControl, nullptr);
+  EXPECT_FALSE(observation.state.signedIn);
 }
 
 TEST(ObservationPassTest, ControlsAreTheSnapshotsOwnNodes) {
@@ -59,19 +59,19 @@ TEST(ObservationPassTest, ControlsAreTheSnapshotsOwnNodes) {
                                    button("next", "Next")) +
                         "]");
   Observation observation = page.observe();
-  ASSERT_EQ(observation.landmarks.size(), 2u);
-  ASSERT_EQ(observation.tabGroups.size(), 1u);
-  ASSERT_EQ(observation.paginations.size(), 1u);
-  const std::vector<const Node*>& all = observation.snapshot.allNodes();
-  for (const Node* node : {observation.websitesControl, observation.collaborationsControl,
-                           observation.nextPageControl, observation.tabGroups.front(),
-                           observation.paginations.front()}) {
+  ASSERT_EQ(observation.controls.landmarks.size(), 2u);
+  ASSERT_EQ(observation.controls.tabGroups.size(), 1u);
+  ASSERT_EQ(observation.controls.paginations.size(), 1u);
+  const std::vector<const Node*>& all = observation.page.snapshot.allNodes();
+  for (const Node* node : {observation.controls.websitesControl, observation.controls.collaborationsControl,
+                           observation.controls.nextPageControl, observation.controls.tabGroups.front(),
+                           observation.controls.paginations.front()}) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(all[node->preorderIndex()], node);
   }
-  EXPECT_EQ(page.idOf(observation.websitesControl), "websites");
-  EXPECT_EQ(page.idOf(observation.collaborationsControl), "collaborations");
-  EXPECT_EQ(page.idOf(observation.nextPageControl), "next");
+  EXPECT_EQ(page.idOf(observation.controls.websitesControl), "websites");
+  EXPECT_EQ(page.idOf(observation.controls.collaborationsControl), "collaborations");
+  EXPECT_EQ(page.idOf(observation.controls.nextPageControl), "next");
 }
 
 TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
@@ -135,7 +135,7 @@ TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(outcome(dashboardUrl("/account"), c.content, &Observation::websitesControl),
+    EXPECT_EQ(outcome(dashboardUrl("/account"), c.content, &NavigationControls::websitesControl),
               c.expected);
   }
 }
@@ -183,7 +183,7 @@ TEST(CollaborationsTabTest, OnlyTheListTabGroupsTabCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(outcome(dashboardUrl("/websites/list"), c.content,
-                      &Observation::collaborationsControl),
+                      &NavigationControls::collaborationsControl),
               c.expected);
   }
 }
@@ -228,7 +228,7 @@ TEST(PaginationTest, HoldsOnlyPreviousAndNextControls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(outcome(dashboardUrl("/websites/list"), c.content, &Observation::nextPageControl),
+    EXPECT_EQ(outcome(dashboardUrl("/websites/list"), c.content, &NavigationControls::nextPageControl),
               c.expected);
   }
 }

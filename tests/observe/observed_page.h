@@ -5,16 +5,40 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
+#include "observe/actions.h"
+#include "observe/navigation_controls.h"
 #include "observe/observation.h"
+#include "observe/page_reads.h"
+#include "observe/page_state.h"
+#include "observe/report.h"
 #include "support/page_world.h"
 
 // The observation tests' fixture: an opened bridge on a browser showing one page, with
 // the page's pieces written as world-file JSON so a test reads like the page.
 
 namespace dashbridge {
+
+/// One observation pass over the page, every phase's result kept for the tests to look
+/// into.
+struct Observation {
+  explicit Observation(BrowserBridge& bridge)
+      : page(readPage(bridge)),
+        reads(bridge.platform().accessibility, page.snapshot),
+        controls(findNavigationControls(page, reads)),
+        state(derivePageState(page, controls, bridge.platform().accessibility)) {}
+
+  std::vector<std::string> actions() const { return availableActions(controls, state); }
+  ResultDictionary report() { return dashbridge::report(page, controls, state, reads, actions()); }
+
+  ShownPage page;
+  PageReads reads;
+  NavigationControls controls;
+  PageState state;
+};
 
 struct ObservedPage {
   ObservedPage(std::string_view url, std::string_view contentJson, bool busy = false)
@@ -25,7 +49,7 @@ struct ObservedPage {
     desktop->clearCalls();
   }
 
-  Observation observe() { return observePage(bridge); }
+  Observation observe() { return Observation(bridge); }
 
   /// The world-file id of the element a node was copied from.
   std::string idOf(const Node* node) const {

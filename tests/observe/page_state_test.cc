@@ -169,8 +169,8 @@ TEST(ListStateTest, SignedInOnAListWithBothControls) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
     Observation observation = page.observe();
-    EXPECT_EQ(observation.inList, c.inList);
-    EXPECT_EQ(observation.signedIn, c.signedIn);
+    EXPECT_EQ(observation.state.inList, c.inList);
+    EXPECT_EQ(observation.state.signedIn, c.signedIn);
   }
 }
 
@@ -197,7 +197,7 @@ TEST(ViewTest, ListHeadingOnItsOwnPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
-    EXPECT_EQ(page.observe().view, c.view);
+    EXPECT_EQ(page.observe().state.view, c.view);
   }
 }
 
@@ -265,9 +265,9 @@ TEST(WebsiteCardTest, GroupWithOneDomainHeadingAndOneSiteToolsControl) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl("/websites/list"), "[" + c.content + "]");
     Observation observation = page.observe();
-    EXPECT_EQ(observation.domains, c.domains);
+    EXPECT_EQ(observation.state.cards.domains, c.domains);
     std::vector<std::string> rows;
-    for (const Node* row : observation.rows) rows.push_back(page.idOf(row));
+    for (const Node* row : observation.state.cards.rows) rows.push_back(page.idOf(row));
     EXPECT_EQ(rows, c.rows);
   }
 }
@@ -299,7 +299,7 @@ TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl("/websites/list"),
                       "[" + before + ", " + c.sign + ", " + after + "]");
-    EXPECT_EQ(page.observe().loading, c.loading);
+    EXPECT_EQ(page.observe().state.loading, c.loading);
     EXPECT_EQ(page.desktop->count("copy", "before", "AXElementBusy"), 1);
     // The scan stops at the first sign; the role test comes before the busy read.
     EXPECT_EQ(page.desktop->count("copy", "after", "AXElementBusy"), c.loading ? 0 : 1);
@@ -309,7 +309,7 @@ TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
 TEST(LoadingTest, ProgressIndicatorIsNotAskedIfBusy) {
   ObservedPage page(dashboardUrl("/websites/list"),
                     R"([{"id": "sign", "role": "AXProgressIndicator"}])");
-  EXPECT_TRUE(page.observe().loading);
+  EXPECT_TRUE(page.observe().state.loading);
   EXPECT_EQ(page.desktop->count("copy", "sign", "AXElementBusy"), 0);
 }
 
@@ -318,7 +318,7 @@ TEST(LoadingTest, BusyWebAreaNeedsNoScan) {
                     R"([{"id": "sign", "role": "AXProgressIndicator"},
                         {"id": "after", "role": "AXGroup"}])",
                     /*busy=*/true);
-  EXPECT_TRUE(page.observe().loading);
+  EXPECT_TRUE(page.observe().state.loading);
   EXPECT_EQ(page.desktop->count("copy", "webArea", "AXElementBusy"), 1);
   EXPECT_EQ(page.desktop->count("copy", "after", "AXElementBusy"), 0);
 }

@@ -97,7 +97,7 @@ Outcome reportOf(const DashboardPage& dashboard) {
   Outcome outcome;
   outcome.reason = reasonOf([&] {
     Observation observation = page.observe();
-    outcome.result = report(observation, availableActions(observation));
+    outcome.result = observation.report();
   });
   return outcome;
 }
@@ -346,8 +346,8 @@ TEST(ReportTest, ReadsEachSubroleOnceAndCopesWithAFullPage) {
   dashboard.listBody = group("Websites", cards);
   ObservedPage page(dashboardUrl(dashboard.path), dashboard.content());
   Observation observation = page.observe();
-  ASSERT_GT(observation.snapshot.allNodes().size(), 5600u);
-  ResultDictionary result = report(observation, availableActions(observation));
+  ASSERT_GT(observation.page.snapshot.allNodes().size(), 5600u);
+  ResultDictionary result = observation.report();
   EXPECT_EQ(std::get<Texts>(result["domains"]).size(), 1400u);
 
   std::map<std::string, int> subroleReads;
@@ -356,9 +356,9 @@ TEST(ReportTest, ReadsEachSubroleOnceAndCopesWithAFullPage) {
   }
   // Every node's but the filter field's: nothing more is read of an entry field.
   size_t fields = 0;
-  for (const Node* node : observation.snapshot.allNodes()) fields += node->isEntryFieldOrWebArea();
+  for (const Node* node : observation.page.snapshot.allNodes()) fields += node->isEntryFieldOrWebArea();
   EXPECT_EQ(fields, 1u);
-  EXPECT_EQ(subroleReads.size(), observation.snapshot.allNodes().size() - fields);
+  EXPECT_EQ(subroleReads.size(), observation.page.snapshot.allNodes().size() - fields);
   for (const auto& [element, reads] : subroleReads) EXPECT_EQ(reads, 1) << element;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -25,17 +26,20 @@ ListOutcome checkList(const Elements& content) {
   ObservedPage page(dashboardUrl("/websites/list"), page_parts::content(content));
   Observation observation = page.observe();
   const Node* listBody = nullptr;
-  for (const Node* node : observation.snapshot.allNodes()) {
+  const Snapshot& snapshot = observation.page.snapshot;
+  for (const Node* node : snapshot.allNodes()) {
     if (page.idOf(node) == "listBody") listBody = node;
   }
   if (listBody == nullptr) throw std::logic_error("the page has no list body");
   ListOutcome outcome;
+  std::optional<WebsiteEntries> table;
   outcome.reason = reasonOf([&] {
-    checkListBody(observation, *listBody);
-    checkEntries(observation);
+    table = checkListBody(snapshot, observation.state, *listBody);
+    checkEntries(snapshot, observation.state, table ? *table : observation.state.cards);
   });
-  outcome.domains = observation.domains;
-  outcome.rows = observation.rows.size();
+  const WebsiteEntries& entries = table ? *table : observation.state.cards;
+  outcome.domains = entries.domains;
+  outcome.rows = entries.rows.size();
   return outcome;
 }
 

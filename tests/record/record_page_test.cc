@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_loop.h"
+#include "platform/roles.h"
 #include "platform/simulated/world_file.h"
 #include "record/record_page.h"
 #include "support/example_sessions.h"
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, RecordPageTest, ::testing::ValuesIn(exampleSe
 void fillEntryFields(Json& element, const std::string& text) {
   if (element.is_object()) {
     Json role = element.value("role", Json());
-    if (role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField") {
+    if (role.is_string() && isTextEntryRole(role.get<std::string>())) {
       element["title"] = text;
       element["value"] = text;
       element["description"] = text;
@@ -106,6 +108,36 @@ TEST(RecordedWorldTest, WritesNothingAnEntryFieldHolds) {
       Platform platform = desktop->platform();
       EXPECT_EQ(recordPage(platform).find(typed), std::string::npos) << name;
     }
+  }
+}
+
+// The recorder keeps the lock state alone, whatever else the login's properties hold, and
+// writes it as the world's session entry; no session at all records as unlocked.
+TEST(RecordedWorldTest, WritesTheScreenLockAsTheSession) {
+  struct Case {
+    const char* name;
+    std::optional<SessionDictionary> session;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"locked", SessionDictionary{{"CGSSessionScreenIsLocked", true}, {"user", std::string("me")}},
+       true},
+      {"unlocked", SessionDictionary{{"CGSSessionScreenIsLocked", false}}, false},
+      {"a text true", SessionDictionary{{"CGSSessionScreenIsLocked", std::string("true")}}, false},
+      {"no session", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<SimulatedDesktop> live = exampleOn("minimal", "");
+    live->session = c.session;
+    Platform platform = live->platform();
+    std::string recorded = recordPage(platform);
+    EXPECT_EQ(Json::parse(recorded).at("session"), Json({{"CGSSessionScreenIsLocked", c.locked}}));
+
+    std::unique_ptr<SimulatedDesktop> bridged = exampleOn("minimal", "");
+    bridged->session = c.session;
+    std::unique_ptr<SimulatedDesktop> replayed = loadWorld(recorded);
+    EXPECT_EQ(replies(*replayed), replies(*bridged));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/roles.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "platform/text.h"
 
@@ -19,10 +20,6 @@ namespace dashbridge {
 namespace privacy_check_detail {
 
 using ElementId = SimulatedDesktop::ElementId;
-
-inline bool isEntryRole(std::string_view role) {
-  return role == "AXTextField" || role == "AXTextArea" || role == "AXSecureTextField";
-}
 
 // The role a successful "AXRole" read gives, trimmed as the text reader trims it; "" when
 // the read fails, so an element whose role cannot be read is not known as an entry field.
@@ -101,7 +98,7 @@ inline std::vector<std::string> privacyViolations(const SimulatedDesktop& deskto
     reachable[id] = true;
     std::string role = roleOf(desktop.element(id));
     bool intoPage = inPage;
-    if (isEntryRole(role) || (role == "AXWebArea" && inPage)) {
+    if (isTextEntryRole(role) || (role == "AXWebArea" && inPage)) {
       sealed[id] = true;
       continue;
     }
@@ -128,7 +125,7 @@ inline std::vector<std::string> privacyViolations(const SimulatedDesktop& deskto
     bool contents = call.argument == "AXValue" || call.argument == "AXTitle" ||
                     call.argument == "AXDescription" || call.argument == "AXChildren";
     std::string role = roleOf(desktop.element(id));
-    if (contents && sealed[id] && (isEntryRole(role) || !openWebArea[id])) {
+    if (contents && sealed[id] && (isTextEntryRole(role) || !openWebArea[id])) {
       violations.push_back(what + ": the contents of an entry field or a nested web area");
     }
   }

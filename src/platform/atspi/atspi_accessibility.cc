@@ -8,6 +8,7 @@
 #include "platform/atspi/bounded_connect.h"
 #include "platform/atspi/dbus_calls.h"
 #include "platform/atspi/text_runs.h"
+#include "platform/roles.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -611,11 +612,11 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_SELECTED)};
     } else if (attribute == "AXElementBusy") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
-    } else if (isTextEntry(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
+    } else if (isTextEntryRole(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
       // Of a text field nothing else is read but whom it labels, and of a document out of
       // sight nothing at all: not a name, text or children, however it is asked.
       read = failed(kUnsupported);
-      if (attribute == "AXServesAsTitleForUIElements" && isTextEntry(facts->axRole)) {
+      if (attribute == "AXServesAsTitleForUIElements" && isTextEntryRole(facts->axRole)) {
         readLabelledTargets(batch, element, read);
       }
     } else if (attribute == "AXServesAsTitleForUIElements") {
@@ -750,10 +751,9 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
   return copyAttributeValues(std::span<const AttributeRequest>(&request, 1)).front();
 }
 
-int AtspiAccessibilityServices::performAction(const Element& element,
-                                              std::string_view action) {
+int AtspiAccessibilityServices::press(const Element& element) {
   const AtspiElementHandle* handle = atspiHandle(element);
-  if (handle == nullptr || action != "AXPress") return kUnsupported;
+  if (handle == nullptr) return kUnsupported;
   bool done = false;
   CallBatch batch = newBatch();
   batch.call(handle->application(), handle->path(), "org.a11y.atspi.Action", "DoAction",

@@ -45,8 +45,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
                                    std::string_view attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
-  /// "AXPress" is the element's default action, its first.
-  int performAction(const Element& element, std::string_view action) override;
+  /// Does the element's default action, its first.
+  int press(const Element& element) override;
   bool equal(const Element& a, const Element& b) override;
   std::size_t hash(const Element& element) override;
 

@@ -76,10 +76,6 @@ std::string_view axRole(AtspiRole role, StateBits states) {
   return "AXGroup";
 }
 
-bool isTextEntry(std::string_view axRole) {
-  return axRole == "AXTextField" || axRole == "AXTextArea" || axRole == "AXSecureTextField";
-}
-
 bool isUnshownDocument(AtspiRole role, StateBits states) {
   return role == ATSPI_ROLE_DOCUMENT_WEB &&
          !(hasState(states, ATSPI_STATE_SHOWING) && hasState(states, ATSPI_STATE_VISIBLE));

@@ -25,9 +25,6 @@ inline bool hasState(StateBits states, AtspiStateType state) {
 /// editable element are text fields whatever they hold.
 std::string_view axRole(AtspiRole role, StateBits states);
 
-/// True for the role names whose contents are never read: text fields and text areas.
-bool isTextEntry(std::string_view axRole);
-
 /// True for a document that is not shown: a background view's, or an inline frame's
 /// scrolled out of sight. It is an empty group: nothing of it but its role and states is
 /// read, since what a page holds, typed text included, may be in it.

@@ -18,16 +18,11 @@ constexpr DBusObject kLoginSession{G_BUS_TYPE_SYSTEM, "org.freedesktop.login1",
 
 }  // namespace
 
-std::optional<SessionDictionary> LinuxSession::currentSessionDictionary() {
-  std::optional<bool> locked;
-  auto answer = [&locked](std::optional<bool> state) {
-    if (state) locked = locked.value_or(false) || *state;
-  };
-  for (const DBusObject& screenSaver : kScreenSavers) answer(booleanCall(screenSaver, "GetActive"));
-  answer(booleanProperty(kLoginSession, "LockedHint"));
-  SessionDictionary properties;
-  if (locked) properties.emplace("CGSSessionScreenIsLocked", *locked);
-  return properties;
+bool LinuxSession::screenLocked() {
+  for (const DBusObject& screenSaver : kScreenSavers) {
+    if (booleanCall(screenSaver, "GetActive").value_or(false)) return true;
+  }
+  return booleanProperty(kLoginSession, "LockedHint").value_or(false);
 }
 
 }  // namespace dashbridge

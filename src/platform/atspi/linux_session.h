@@ -1,8 +1,6 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_LINUX_SESSION_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_LINUX_SESSION_H_
 
-#include <optional>
-
 #include "platform/platform.h"
 
 namespace dashbridge {
@@ -12,10 +10,9 @@ namespace dashbridge {
 /// (org.freedesktop.login1 LockedHint).
 class LinuxSession : public Session {
  public:
-  /// "CGSSessionScreenIsLocked" is true when any of them says locked, false when one
-  /// answers and none says so; the entry is missing when none answers (no such service
-  /// counts as unlocked).
-  std::optional<SessionDictionary> currentSessionDictionary() override;
+  /// True when one of them says locked; a service that does not answer, or is not
+  /// there, counts as unlocked.
+  bool screenLocked() override;
 };
 
 }  // namespace dashbridge

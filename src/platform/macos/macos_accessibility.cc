@@ -124,9 +124,9 @@ std::vector<AttributeRead> MacAccessibilityServices::copyAttributeValues(
   return reads;
 }
 
-int MacAccessibilityServices::performAction(const Element& element, std::string_view action) {
+int MacAccessibilityServices::press(const Element& element) {
   AXUIElementRef target = axElement(element);
-  CFStringRef actionName = name(action);
+  CFStringRef actionName = name("AXPress");  // kAXPressAction
   if (target == nullptr || actionName == nullptr) return kAXErrorIllegalArgument;
   return AXUIElementPerformAction(target, actionName);
 }

@@ -35,7 +35,8 @@ class MacAccessibilityServices : public AccessibilityServices {
   /// element's requests together.
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
-  int performAction(const Element& element, std::string_view action) override;
+  /// Performs the element's "AXPress" action.
+  int press(const Element& element) override;
   bool equal(const Element& a, const Element& b) override;
   /// CFHash, which agrees with CFEqual.
   std::size_t hash(const Element& element) override;

@@ -3,27 +3,18 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreGraphics/CoreGraphics.h>
 
-#include <vector>
-
 #include "platform/macos/cf_holder.h"
 #include "platform/macos/cf_string.h"
-#include "platform/macos/macos_value.h"
 
 namespace dashbridge {
 
-std::optional<SessionDictionary> MacSession::currentSessionDictionary() {
+bool MacSession::screenLocked() {
   CFHolder<CFDictionaryRef> current(CGSessionCopyCurrentDictionary());
-  if (!current) return std::nullopt;
-  CFIndex count = CFDictionaryGetCount(current.get());
-  std::vector<const void*> keys(static_cast<size_t>(count));
-  std::vector<const void*> values(static_cast<size_t>(count));
-  CFDictionaryGetKeysAndValues(current.get(), keys.data(), values.data());
-  SessionDictionary properties;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (CFGetTypeID(keys[i]) != CFStringGetTypeID()) continue;
-    properties.emplace(utf8(static_cast<CFStringRef>(keys[i])), attributeValue(values[i]));
-  }
-  return properties;
+  if (!current) return false;
+  CFHolder<CFStringRef> key = cfString("CGSSessionScreenIsLocked");
+  const void* locked = CFDictionaryGetValue(current.get(), key.get());
+  return locked != nullptr && CFGetTypeID(locked) == CFBooleanGetTypeID() &&
+         CFBooleanGetValue(static_cast<CFBooleanRef>(locked)) != 0;
 }
 
 }  // namespace dashbridge

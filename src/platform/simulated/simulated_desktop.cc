@@ -165,10 +165,10 @@ std::vector<AttributeRead> SimulatedDesktop::copyAttributeValues(
   return reads;
 }
 
-int SimulatedDesktop::performAction(const Element& element, std::string_view action) {
+int SimulatedDesktop::press(const Element& element) {
   std::optional<ElementId> id = idOf(element);
   bool known = id && *id >= 0 && *id < static_cast<ElementId>(elements_.size());
-  log("press", known ? elements_[*id].name : "?", std::string(action));
+  log("press", known ? elements_[*id].name : "?", "AXPress");
   if (!known) return kInvalidElement;
   const SimulatedElement& e = elements_[*id];
   if (e.pressResult == 0 && e.pressShowsPage) currentPage = *e.pressShowsPage;
@@ -209,9 +209,13 @@ std::optional<RunningApplication> SimulatedDesktop::frontmostApplication() {
   return frontmost;
 }
 
-std::optional<SessionDictionary> SimulatedDesktop::currentSessionDictionary() {
+bool SimulatedDesktop::screenLocked() {
   log("session", "", "");
-  return session;
+  if (!session) return false;
+  auto entry = session->find(kScreenLockedKey);
+  if (entry == session->end()) return false;
+  const bool* locked = std::get_if<bool>(&entry->second);
+  return locked != nullptr && *locked;
 }
 
 void SimulatedDesktop::runFor(double seconds) { log("wait", "", secondsText(seconds)); }

@@ -15,6 +15,11 @@
 
 namespace dashbridge {
 
+/// The properties of the simulated graphical login, by key, as a world file gives them.
+using SessionDictionary = std::map<std::string, AttributeValue, std::less<>>;
+/// The session entry that locks the screen when it is the boolean true.
+constexpr std::string_view kScreenLockedKey = "CGSSessionScreenIsLocked";
+
 /// An in-memory desktop that serves every platform service from a prepared world: trust,
 /// screen lock, the default browser, the frontmost application, element trees with
 /// failed reads and shared elements, presses, and named pages that a press can switch
@@ -65,7 +70,7 @@ class SimulatedDesktop : public AccessibilityServices,
   /// One call the desktop received: the operation ("copy", "press", "open", "prompt",
   /// "trusted", "wait", "applicationToOpen", "bundleAt", "frontmost", "session",
   /// "createApplication", "timeout"), the element's name where there is one, and the
-  /// argument (attribute, action, URL, location, process id or seconds).
+  /// argument (attribute, "AXPress" for a press, URL, location, process id or seconds).
   struct Call {
     std::string operation;
     std::string element;
@@ -133,7 +138,7 @@ class SimulatedDesktop : public AccessibilityServices,
   /// Answers the requests one by one, each logged and served as copyAttributeValue does.
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
-  int performAction(const Element& element, std::string_view action) override;
+  int press(const Element& element) override;
   bool equal(const Element& a, const Element& b) override;
   /// The element's id; a handle of another backend hashes as -1.
   std::size_t hash(const Element& element) override;
@@ -143,7 +148,8 @@ class SimulatedDesktop : public AccessibilityServices,
   bool open(const Url& url) override;
   std::optional<RunningApplication> frontmostApplication() override;
   // Session
-  std::optional<SessionDictionary> currentSessionDictionary() override;
+  /// True when `session` has the entry kScreenLockedKey and it is the boolean true.
+  bool screenLocked() override;
   // RunLoop
   void runFor(double seconds) override;
 

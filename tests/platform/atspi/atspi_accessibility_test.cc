@@ -159,7 +159,7 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_NE(read(5, 0).result, 0);
   EXPECT_NE(read(6, 3).result, 0);
   EXPECT_NE(read(6, 4).result, 0);
-  EXPECT_EQ(services_.performAction(all[2], "AXPress"), 0);
+  EXPECT_EQ(services_.press(all[2]), 0);
 
   for (const FakeAtspiPeer::Call& call : peer_.calls()) {
     if (call.path == "/entry" || call.path == "/password") {
@@ -229,7 +229,7 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
     EXPECT_NE(services_.copyAttributeValue(application, "AXFocusedWindow").result, 0);
     EXPECT_NE(readAll({frame, page[0]})[0].result, 0);
     EXPECT_NE(services_.copyAttributeValue(page[0], "AXRole").result, 0);
-    EXPECT_NE(services_.performAction(page[0], "AXPress"), 0);
+    EXPECT_NE(services_.press(page[0]), 0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 0.25);
     EXPECT_LT(seconds, 0.55) << "command " << command;
@@ -368,7 +368,7 @@ TEST_P(TextInElementsTest, FirefoxsTextRunsAreStaticTextsWhoseTextIsReadOnlyWhen
   EXPECT_EQ(std::get<std::string>(reads[5].value), "");
   EXPECT_EQ(std::get<std::string>(reads[6].value), "shop.example.com");
   EXPECT_NE(reads[7].result, 0);
-  EXPECT_NE(services_.performAction(pieces[0], "AXPress"), 0);
+  EXPECT_NE(services_.press(pieces[0]), 0);
   int textReads = 0;
   for (const FakeAtspiPeer::Call& call : peer_.calls()) textReads += call.member == "GetText";
   EXPECT_EQ(textReads, 1);  // title and value from one read of the run's characters

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "platform/roles.h"
+
 namespace dashbridge {
 namespace {
 
@@ -72,11 +74,11 @@ TEST(AxRoleTest, TranslatesRolesByRoleAndStatesAlone) {
 }
 
 TEST(AxRoleTest, OnlyTextFieldRolesAreEntries) {
-  EXPECT_TRUE(isTextEntry("AXTextField"));
-  EXPECT_TRUE(isTextEntry("AXTextArea"));
-  EXPECT_TRUE(isTextEntry("AXSecureTextField"));
-  EXPECT_FALSE(isTextEntry("AXStaticText"));
-  EXPECT_FALSE(isTextEntry("AXWebArea"));
+  EXPECT_TRUE(isTextEntryRole("AXTextField"));
+  EXPECT_TRUE(isTextEntryRole("AXTextArea"));
+  EXPECT_TRUE(isTextEntryRole("AXSecureTextField"));
+  EXPECT_FALSE(isTextEntryRole("AXStaticText"));
+  EXPECT_FALSE(isTextEntryRole("AXWebArea"));
 }
 
 TEST(AxSubroleTest, TranslatesLandmarksAndSectionHeaders) {

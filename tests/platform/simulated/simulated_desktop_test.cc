@@ -67,11 +67,11 @@ TEST(SimulatedDesktopTest, ASuccessfulPressSwitchesThePage) {
   desktop.element(stuck).pressShowsPage = "two";
   desktop.element(stuck).pressResult = -25200;
 
-  EXPECT_EQ(desktop.performAction(desktop.handle(stuck), "AXPress"), -25200);
+  EXPECT_EQ(desktop.press(desktop.handle(stuck)), -25200);
   EXPECT_EQ(desktop.currentPage, "one");
-  EXPECT_EQ(desktop.performAction(desktop.handle(next), "AXPress"), 0);
+  EXPECT_EQ(desktop.press(desktop.handle(next)), 0);
   EXPECT_EQ(desktop.currentPage, "two");
-  EXPECT_NE(desktop.performAction(nullptr, "AXPress"), 0);
+  EXPECT_NE(desktop.press(nullptr), 0);
 }
 
 TEST(SimulatedDesktopTest, LogsEveryCallByElementName) {
@@ -85,7 +85,7 @@ TEST(SimulatedDesktopTest, LogsEveryCallByElementName) {
   desktop.setMessagingTimeout(root, 2.0);
   desktop.copyAttributeValue(root, "AXRole");
   desktop.copyAttributeValue(desktop.handle(unnamed), "AXRole");
-  desktop.performAction(root, "AXPress");
+  desktop.press(root);
   EXPECT_EQ(desktop.copyAttributeValue(desktop.createApplication(8), "AXRole").result, -25202)
       << "no application has that process";
   EXPECT_FALSE(desktop.bundleAt("/Other.app")) << "only the default browser's bundle is known";

@@ -191,11 +191,11 @@ TEST(WorldFileTest, PagesAreShownByTheWebAreaAndSwitchedByPresses) {
   EXPECT_EQ(boolean(*desktop, webArea, "AXElementBusy"), false);
 
   Element broken = desktop->handle(elementId(*desktop, "broken"));
-  EXPECT_EQ(desktop->performAction(broken, "AXPress"), -25200);
+  EXPECT_EQ(desktop->press(broken), -25200);
   EXPECT_EQ(desktop->currentPage, "first");
 
   Element go = desktop->handle(elementId(*desktop, "go"));
-  EXPECT_EQ(desktop->performAction(go, "AXPress"), 0);
+  EXPECT_EQ(desktop->press(go), 0);
   EXPECT_EQ(desktop->currentPage, "second");
   EXPECT_EQ(url(*desktop, webArea)->text(), "https://h/second");
   EXPECT_TRUE(children(*desktop, webArea).empty()) << "the second page has no children";

@@ -1,0 +1,49 @@
+// Any bytes as a world file: the loader refuses them with one line, or the desktop it
+// builds answers "open" and then "observe" with one valid reply each.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_loop.h"
+#include "fuzz_check.h"
+#include "platform/simulated/world_file.h"
+#include "support/wire_reply.h"
+
+using namespace dashbridge;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::unique_ptr<SimulatedDesktop> desktop;
+  try {
+    desktop = loadWorld(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const WorldFileError& error) {
+    std::string_view message = error.what();
+    FUZZ_CHECK(!message.empty() && message.find_first_of("\r\n") == std::string_view::npos,
+               "the error is not one line: " + std::string(message));
+    return 0;
+  }
+  // Nobody reads the call log here; a long one would only slow the input down.
+  desktop->recordCalls = false;
+  Platform platform = desktop->platform();
+
+  const std::vector<std::string> actions = {"open", "observe"};
+  std::string commands;
+  for (const std::string& action : actions) commands += "{\"action\":\"" + action + "\"}\n";
+  std::istringstream in(commands);
+  std::ostringstream out;
+  runBridge(in, out, platform);
+
+  std::vector<std::string> replies = replyLines(out.str());
+  FUZZ_CHECK(replies.size() == actions.size(),
+             std::to_string(replies.size()) + " replies to " + std::to_string(actions.size()) +
+                 " commands");
+  for (size_t i = 0; i < replies.size(); ++i) {
+    std::string fault = wireReplyFault(replies[i], actions[i]);
+    FUZZ_CHECK(fault.empty(), fault + " in " + replies[i] + " to " + actions[i]);
+  }
+  return 0;
+}

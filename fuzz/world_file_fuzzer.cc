@@ -12,7 +12,6 @@
 #include "app/command_loop.h"
 #include "fuzz_check.h"
 #include "platform/simulated/world_file.h"
-#include "support/wire_reply.h"
 
 using namespace dashbridge;
 
@@ -37,13 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out;
   runBridge(in, out, platform);
 
-  std::vector<std::string> replies = replyLines(out.str());
-  FUZZ_CHECK(replies.size() == actions.size(),
-             std::to_string(replies.size()) + " replies to " + std::to_string(actions.size()) +
-                 " commands");
-  for (size_t i = 0; i < replies.size(); ++i) {
-    std::string fault = wireReplyFault(replies[i], actions[i]);
-    FUZZ_CHECK(fault.empty(), fault + " in " + replies[i] + " to " + actions[i]);
-  }
+  checkedReplies(out.str(), actions);
   return 0;
 }

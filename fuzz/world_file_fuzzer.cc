@@ -1,5 +1,6 @@
 // Any bytes as a world file: the loader refuses them with one line, or the desktop it
-// builds answers "open" and then "observe" with one valid reply each.
+// builds, its timeline included, answers "open" and then "observe" with one valid reply
+// each.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& action : actions) commands += "{\"action\":\"" + action + "\"}\n";
   std::istringstream in(commands);
   std::ostringstream out;
-  runBridge(in, out, platform);
+  runBridge(in, out, platform, desktop->beforeCommand);
 
   checkedReplies(out.str(), actions);
   return 0;

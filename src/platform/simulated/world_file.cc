@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -48,13 +49,21 @@ bool isPlainKey(std::string_view key) {
 }
 
 // The place of a member: pages.list, or pages["my list"] for a key that is not plain.
-std::string member(const std::string& where, std::string_view key) {
-  if (!isPlainKey(key)) return where + "[" + inQuotes(key) + "]";
-  return where == "world" ? std::string(key) : where + "." + std::string(key);
+// `where` is taken by value, so that a place built step by step grows in place.
+std::string member(std::string where, std::string_view key) {
+  if (!isPlainKey(key)) {
+    where.append("[").append(inQuotes(key)).append("]");
+  } else if (where == "world") {
+    where = key;
+  } else {
+    where.append(".").append(key);
+  }
+  return where;
 }
 
-std::string item(const std::string& where, size_t index) {
-  return where + "[" + std::to_string(index) + "]";
+std::string item(std::string where, size_t index) {
+  where.append("[").append(std::to_string(index)).append("]");
+  return where;
 }
 
 // The text after nlohmann's "[json.exception.name.id] " prefix.
@@ -186,8 +195,8 @@ class DocumentReader : public json::json_sax_t {
     std::string where = "world";
     for (size_t i = 0; i < depth; ++i) {
       const json& container = *open_[i].container;
-      where = container.is_array() ? item(where, container.size() - 1)
-                                   : member(where, open_[i].key);
+      where = container.is_array() ? item(std::move(where), container.size() - 1)
+                                   : member(std::move(where), open_[i].key);
     }
     return where;
   }

@@ -374,6 +374,10 @@ TEST(WorldFileTest, TakesAnyJsonNestingAndElementsUpToTheirBound) {
        "format: expected the integer 1"},
       {"a document nested 100000 deep", deepList, "world: expected an object"},
       {"100000 lists left open", repeated("[", 100000), "not JSON: "},
+      {"a key written twice 100000 lists deep",
+       R"({"format": 1, "x": )" + repeated("[", 100000) + R"({"a": 1, "a": 2})" +
+           repeated("]", 100000) + "}",
+       "x" + repeated("[0]", 100000) + ": duplicate key \"a\""},
       {"objects nested 100000 deep",
        R"({"format": 1, "deep": )" + repeated(R"({"a": )", 100000) + "1" +
            repeated("}", 100000) + "}",

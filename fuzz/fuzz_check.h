@@ -25,9 +25,8 @@
 inline std::vector<std::string> checkedReplies(std::string_view output,
                                                const std::vector<std::string>& actions) {
   std::vector<std::string> replies = dashbridge::replyLines(output);
-  FUZZ_CHECK(replies.size() == actions.size(),
-             std::to_string(replies.size()) + " replies to " + std::to_string(actions.size()) +
-                 " commands");
+  FUZZ_CHECK(replies.size() == actions.size(), std::to_string(replies.size()) + " replies to " +
+                                                   std::to_string(actions.size()) + " commands");
   for (size_t i = 0; i < replies.size(); ++i) {
     std::string fault = dashbridge::wireReplyFault(replies[i], actions[i]);
     FUZZ_CHECK(fault.empty(), fault + " in " + replies[i] + " to " + actions[i]);

@@ -137,8 +137,9 @@ inline std::vector<std::string> privacyViolations(const SimulatedDesktop& deskto
     std::string role = roleOf(desktop.element(id));
     if (sealed[id] && (isEntryRole(role) || !openWebArea[id]) &&
         !isAllowedRead(call.argument, isEntryRole(role))) {
-      violations.push_back(what + ": more than the role, enabled and selected state of an "
-                                  "entry field or a nested web area");
+      violations.push_back(what +
+                           ": more than the role, enabled and selected state of an "
+                           "entry field or a nested web area");
     }
   }
   return violations;

@@ -312,8 +312,7 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
        "pages.second-page.url: \"\" is not a URL"},
       {"empty page name", R"({"format": 1, "pages": {"": {"busy": null}}})",
        "pages[\"\"].busy: expected a text"},
-      {"attribute name with a line feed",
-       withElement(R"({"attributes": {"AX\nName": "x"}})"),
+      {"attribute name with a line feed", withElement(R"({"attributes": {"AX\nName": "x"}})"),
        "applications[0].element.attributes[\"AX\\nName\"]: expected a typed value"},
       {"duplicate key below a key with a space",
        R"({"format": 1, "pages": {"a page": {"url": "https://h/", "url": "https://h/"}}})",
@@ -379,8 +378,8 @@ TEST(WorldFileTest, TakesAnyJsonNestingAndElementsUpToTheirBound) {
            repeated("]", 100000) + "}",
        "x" + repeated("[0]", 100000) + ": duplicate key \"a\""},
       {"objects nested 100000 deep",
-       R"({"format": 1, "deep": )" + repeated(R"({"a": )", 100000) + "1" +
-           repeated("}", 100000) + "}",
+       R"({"format": 1, "deep": )" + repeated(R"({"a": )", 100000) + "1" + repeated("}", 100000) +
+           "}",
        "world: unknown key \"deep\""},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,6 @@
 #include "fuzz_check.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "support/privacy_check.h"
-#include "support/wire_reply.h"
 
 using namespace dashbridge;
 
@@ -412,13 +411,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
 
-  std::vector<std::string> replies = replyLines(replyStream.str());
-  FUZZ_CHECK(replies.size() == actions.size(),
-             std::to_string(replies.size()) + " replies to " + std::to_string(actions.size()) +
-                 " commands");
+  std::vector<std::string> replies = checkedReplies(replyStream.str(), actions);
   for (size_t i = 0; i < replies.size(); ++i) {
-    std::string fault = wireReplyFault(replies[i], actions[i]);
-    FUZZ_CHECK(fault.empty(), fault + " in " + replies[i] + " to " + actions[i]);
     // One press for a reply that says so; none for a refusal, save a refused press.
     bool clicked = replies[i] == R"({"ok":true,"result":{"clicked":true}})";
     bool refusedPress = presses[i] == 1 && replies[i] == R"({"ok":false,"reason":"action"})";

@@ -195,27 +195,43 @@ TEST(PrivacyTest, PagesMadeToTemptTheBridgeStayUnread) {
   }
 }
 
-// The check itself: a read of what a field holds, or of an element inside a nested web
-// area, is reported.
-TEST(PrivacyTest, TheCheckReportsAReadOfAFieldOrOfANestedWebAreasContent) {
+// The check itself: any read of a field or a nested web area but its role, its enabled
+// and selected state and, of a field, the elements it labels is reported, and so is any
+// read of an element inside a nested web area.
+TEST(PrivacyTest, TheCheckReportsAnyReadOfAFieldOrNestedWebAreaButItsRoleAndState) {
   std::unique_ptr<SimulatedDesktop> desktop = pageDesktop(dashboardUrl("/"), R"([
       {"id": "field", "role": "AXTextField", "value": "typed"},
+      {"id": "area", "role": "AXTextArea", "subrole": "AXSearchField"},
       {"id": "nested", "role": "AXWebArea", "children": [{"id": "inside", "role": "AXGroup"}]}])");
-  auto read = [&](const char* id, const char* attribute) {
-    desktop->copyAttributeValue(desktop->handle(elementId(*desktop, id)), attribute);
+  const std::string beyond =
+      ": more than the role, enabled and selected state of an entry field or a nested web area";
+  struct Case {
+    const char* id;
+    const char* attribute;
+    std::string violation;  // "" for none
   };
-  read("field", "AXRole");
-  read("nested", "AXEnabled");
-  EXPECT_TRUE(privacyViolations(*desktop).empty());
-  read("field", "AXValue");
-  read("nested", "AXChildren");
-  read("inside", "AXRole");
-  EXPECT_EQ(privacyViolations(*desktop),
-            (std::vector<std::string>{
-                "copy field AXValue: the contents of an entry field or a nested web area",
-                "copy nested AXChildren: the contents of an entry field or a nested web area",
-                "copy inside AXRole: reachable only through an entry field or a nested web area",
-            }));
+  const Case cases[] = {
+      {"field", "AXRole", ""},
+      {"area", "AXEnabled", ""},
+      {"nested", "AXSelected", ""},
+      {"field", "AXServesAsTitleForUIElements", ""},
+      {"field", "AXValue", "copy field AXValue" + beyond},
+      {"area", "AXSubrole", "copy area AXSubrole" + beyond},
+      {"area", "AXPlaceholderValue", "copy area AXPlaceholderValue" + beyond},
+      {"nested", "AXChildren", "copy nested AXChildren" + beyond},
+      {"nested", "AXServesAsTitleForUIElements",
+       "copy nested AXServesAsTitleForUIElements" + beyond},
+      {"inside", "AXRole",
+       "copy inside AXRole: reachable only through an entry field or a nested web area"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.attribute);
+    desktop->clearCalls();
+    desktop->copyAttributeValue(desktop->handle(elementId(*desktop, c.id)), c.attribute);
+    std::vector<std::string> expected;
+    if (!c.violation.empty()) expected.push_back(c.violation);
+    EXPECT_EQ(privacyViolations(*desktop), expected);
+  }
 }
 
 }  // namespace

@@ -133,16 +133,32 @@ TEST(SimMainTest, ServesTheDesktopOfAWorldFile) {
   EXPECT_EQ(run.exitStatus, 0);
 }
 
+// 5000 elements, each the only child of the one before: a 75 KB file.
+std::string deeplyNestedWorld() {
+  std::string world = R"({"format": 1, "applications": [{"pid": 1, "element": )";
+  for (int i = 0; i < 5000; ++i) world += R"({"children": [)";
+  world += "{}";
+  for (int i = 0; i < 5000; ++i) world += "]}";
+  return world + "}]}";
+}
+
 TEST(SimMainTest, RefusesToStartOnABadWorldFileOrArguments) {
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
+    std::string message;  // part of the error line
   };
   const Case cases[] = {
-      {"missing file", {testing::TempDir() + "no-such-world.json"}},
-      {"not JSON", {writeFile("not-json.json", "{\"format\": 1,")}},
-      {"not a world", {writeFile("not-a-world.json", "[1, 2]")}},
-      {"two arguments", {"a.json", "b.json"}},
+      {"missing file", {testing::TempDir() + "no-such-world.json"}, "cannot read"},
+      {"not JSON", {writeFile("not-json.json", "{\"format\": 1,")}, "not JSON"},
+      {"not a world", {writeFile("not-a-world.json", "[1, 2]")}, "world: expected an object"},
+      {"two arguments", {"a.json", "b.json"}, "usage"},
+      {"5000 levels of children",
+       {writeFile("deep.json", deeplyNestedWorld())},
+       "deeper than 256 levels of children"},
+      {"a session key holding a line feed",
+       {writeFile("key.json", R"({"format": 1, "session": {"a\nb": {"error": -1}}})")},
+       R"(session["a\nb"]: a session entry is not a failed read)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,6 +168,7 @@ TEST(SimMainTest, RefusesToStartOnABadWorldFileOrArguments) {
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
     EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
 }
 

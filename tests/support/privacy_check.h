@@ -12,14 +12,22 @@
 #include "platform/simulated/simulated_desktop.h"
 #include "platform/text.h"
 
-// The privacy rule as a check of a simulated desktop's call log: the bridge never reads
-// what an entry field holds, nor anything inside a web area nested in the page.
+// The privacy rule as a check of a simulated desktop's call log: of an entry field or a
+// web area nested in the page the bridge reads only what shows none of its contents, and
+// nothing inside either.
 
 namespace dashbridge {
 
 namespace privacy_check_detail {
 
 using ElementId = SimulatedDesktop::ElementId;
+
+// What may be read of an entry field or a nested web area: nothing that shows what it
+// holds or contains.
+inline bool isAllowedRead(std::string_view attribute, bool entryField) {
+  return attribute == "AXRole" || attribute == "AXEnabled" || attribute == "AXSelected" ||
+         (entryField && attribute == "AXServesAsTitleForUIElements");
+}
 
 // The role a successful "AXRole" read gives, trimmed as the text reader trims it; "" when
 // the read fails, so an element whose role cannot be read is not known as an entry field.
@@ -53,11 +61,12 @@ inline void appendElementValues(const SimulatedDesktop::Attributes& attributes,
 }  // namespace privacy_check_detail
 
 /// The reads in `desktop`'s call log that break the privacy rule, one line each: a read of
-/// "AXValue", "AXTitle", "AXDescription" or "AXChildren" of an entry field ("AXTextField",
-/// "AXTextArea", "AXSecureTextField") or of a web area inside a page, and any read of an
-/// element that can be reached only through one of those. Reachable means from an
-/// application's root or an element value such as a focused window, along children lists,
-/// a web area's children on every page included.
+/// an entry field ("AXTextField", "AXTextArea", "AXSecureTextField") or of a web area
+/// inside a page of any attribute but "AXRole", "AXEnabled" and "AXSelected" (and, of an
+/// entry field, "AXServesAsTitleForUIElements": the elements it labels, no text), and any
+/// read of an element that can be reached only through one of those. Reachable means from
+/// an application's root or an element value such as a focused window, along children
+/// lists, a web area's children on every page included.
 inline std::vector<std::string> privacyViolations(const SimulatedDesktop& desktop) {
   using namespace privacy_check_detail;
   int count = desktop.elementCount();
@@ -122,11 +131,12 @@ inline std::vector<std::string> privacyViolations(const SimulatedDesktop& deskto
       violations.push_back(what + ": reachable only through an entry field or a nested web area");
       continue;
     }
-    bool contents = call.argument == "AXValue" || call.argument == "AXTitle" ||
-                    call.argument == "AXDescription" || call.argument == "AXChildren";
     std::string role = roleOf(desktop.element(id));
-    if (contents && sealed[id] && (isTextEntryRole(role) || !openWebArea[id])) {
-      violations.push_back(what + ": the contents of an entry field or a nested web area");
+    if (sealed[id] && (isTextEntryRole(role) || !openWebArea[id]) &&
+        !isAllowedRead(call.argument, isTextEntryRole(role))) {
+      violations.push_back(what +
+                           ": more than the role, enabled and selected state of an "
+                           "entry field or a nested web area");
     }
   }
   return violations;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,19 +25,45 @@ using StoredAttribute = SimulatedDesktop::StoredAttribute;
 using Attributes = SimulatedDesktop::Attributes;
 
 constexpr int kFormat = 1;
+// Far deeper than any page (the bridge itself reads no deeper than about 70 levels from
+// the window), and shallow enough that building the elements one level per call stays
+// well within any thread's stack.
+constexpr int kMaxChildLevels = 256;
 
 [[noreturn]] void fail(const std::string& where, const std::string& message) {
   throw WorldFileError(where + ": " + message);
 }
 
-std::string inQuotes(std::string_view text) { return json(text).dump(); }
-
-std::string member(const std::string& where, std::string_view key) {
-  return where == "world" ? std::string(key) : where + "." + std::string(key);
+// The text as a JSON string: quoted, control characters and quotes escaped, so that it
+// cannot break the line or the place it stands in.
+std::string inQuotes(std::string_view text) {
+  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string item(const std::string& where, size_t index) {
-  return where + "[" + std::to_string(index) + "]";
+// A key made only of ASCII letters, digits, '_' and '-', written bare in a place.
+bool isPlainKey(std::string_view key) {
+  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+// The place of a member: pages.list, or pages["my list"] for a key that is not plain.
+// `where` is taken by value, so that a place built step by step grows in place.
+std::string member(std::string where, std::string_view key) {
+  if (!isPlainKey(key)) {
+    where.append("[").append(inQuotes(key)).append("]");
+  } else if (where == "world") {
+    where = key;
+  } else {
+    where.append(".").append(key);
+  }
+  return where;
+}
+
+std::string item(std::string where, size_t index) {
+  where.append("[").append(std::to_string(index)).append("]");
+  return where;
 }
 
 // The text after nlohmann's "[json.exception.name.id] " prefix.
@@ -92,6 +119,13 @@ Url urlOf(const json& value, const std::string& where) {
   std::optional<Url> url = Url::parse(textOf(value, where));
   if (!url) fail(where, inQuotes(value.get<std::string>()) + " is not a URL");
   return *url;
+}
+
+// A file's path as given, or quoted when a control character in it would break the line.
+std::string shownPath(const std::string& path) {
+  bool plain = std::none_of(path.begin(), path.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return plain ? path : inQuotes(path);
 }
 
 // Builds the document from the parser's events and refuses a key written twice in one
@@ -161,8 +195,8 @@ class DocumentReader : public json::json_sax_t {
     std::string where = "world";
     for (size_t i = 0; i < depth; ++i) {
       const json& container = *open_[i].container;
-      where = container.is_array() ? item(where, container.size() - 1)
-                                   : member(where, open_[i].key);
+      where = container.is_array() ? item(std::move(where), container.size() - 1)
+                                   : member(std::move(where), open_[i].key);
     }
     return where;
   }
@@ -186,7 +220,8 @@ class WorldLoader {
                "applications", "pages", "page", "timeline"});
     const json* format = find(world, "format");
     if (format == nullptr) fail("format", "missing; this loader reads format 1");
-    if (!format->is_number_integer() || format->get<int64_t>() != kFormat) {
+    if (!format->is_number_integer()) fail("format", "expected the integer 1");
+    if (format->get<int64_t>() != kFormat) {
       fail("format", format->dump() + " is not a format this loader reads (1)");
     }
     desktop_ = std::make_unique<SimulatedDesktop>();
@@ -220,7 +255,7 @@ class WorldLoader {
         const json& application = (*applications)[i];
         if (!application.is_object()) continue;
         if (const json* e = find(application, "element")) {
-          declare(*e, member(item("applications", i), "element"));
+          declare(*e, member(item("applications", i), "element"), 0);
         }
       }
     }
@@ -229,14 +264,19 @@ class WorldLoader {
         pageNames_.insert(page.key());
         if (!page.value().is_object()) continue;
         if (const json* children = find(page.value(), "children")) {
-          declareChildren(*children, member(member("pages", page.key()), "children"));
+          declareChildren(*children, member(member("pages", page.key()), "children"), 1);
         }
       }
     }
   }
 
-  void declare(const json& element, const std::string& where) {
+  // `level` counts the children lists around the element. Pass two builds only the
+  // elements declared here, one level per call, so this bound is its bound too.
+  void declare(const json& element, const std::string& where, int level) {
     if (!element.is_object() || element.contains("ref")) return;
+    if (level > kMaxChildLevels) {
+      fail(where, "deeper than " + std::to_string(kMaxChildLevels) + " levels of children");
+    }
     std::string name;
     if (const json* id = find(element, "id")) {
       name = textOf(*id, member(where, "id"));
@@ -247,13 +287,13 @@ class WorldLoader {
     declared_[&element] = id;
     if (!name.empty()) ids_[name] = id;
     if (const json* children = find(element, "children")) {
-      declareChildren(*children, member(where, "children"));
+      declareChildren(*children, member(where, "children"), level + 1);
     }
   }
 
-  void declareChildren(const json& children, const std::string& where) {
+  void declareChildren(const json& children, const std::string& where, int level) {
     if (!children.is_array()) return;
-    for (size_t i = 0; i < children.size(); ++i) declare(children[i], item(where, i));
+    for (size_t i = 0; i < children.size(); ++i) declare(children[i], item(where, i), level);
   }
 
   // Pass two.
@@ -590,11 +630,13 @@ std::unique_ptr<SimulatedDesktop> loadWorldFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::string text;
   if (file.is_open()) text.assign(std::istreambuf_iterator<char>(file), {});
-  if (!file.is_open() || file.bad()) throw WorldFileError(path + ": cannot read the world file");
+  if (!file.is_open() || file.bad()) {
+    throw WorldFileError(shownPath(path) + ": cannot read the world file");
+  }
   try {
     return loadWorld(text);
   } catch (const WorldFileError& e) {
-    throw WorldFileError(path + ": " + e.what());
+    throw WorldFileError(shownPath(path) + ": " + e.what());
   }
 }
 

@@ -301,6 +301,24 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
        R"({"format": 1, "pages": {"p": {"url": "https://h/",
                                         "attributes": {"AXURL": {"none": true}}}}})",
        "pages.p: \"AXURL\" is given twice"},
+      {"format not a number", R"({"format": [[1]]})", "format: expected the integer 1"},
+      {"session key with a line feed", R"({"format": 1, "session": {"a\nb": {"error": -1}}})",
+       "session[\"a\\nb\"]: a session entry is not"},
+      {"page name with a line feed and a quote",
+       R"({"format": 1, "pages": {"new\n\"page\"": {"title": "x"}}})",
+       "pages[\"new\\n\\\"page\\\"\"]: unknown key \"title\""},
+      {"page name with a dash stays bare",
+       R"({"format": 1, "pages": {"second-page": {"url": ""}}})",
+       "pages.second-page.url: \"\" is not a URL"},
+      {"empty page name", R"({"format": 1, "pages": {"": {"busy": null}}})",
+       "pages[\"\"].busy: expected a text"},
+      {"attribute name with a line feed", withElement(R"({"attributes": {"AX\nName": "x"}})"),
+       "applications[0].element.attributes[\"AX\\nName\"]: expected a typed value"},
+      {"duplicate key below a key with a space",
+       R"({"format": 1, "pages": {"a page": {"url": "https://h/", "url": "https://h/"}}})",
+       "pages[\"a page\"]: duplicate key \"url\""},
+      {"unknown key with a control character", "{\"format\": 1, \"a\\u0001\": 1}",
+       "world: unknown key \"a\\u0001\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,6 +333,70 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
   }
 }
 
+// An element `levels` children lists above the element {"id": "deepest"}.
+std::string nested(int levels) {
+  std::string element;
+  for (int i = 0; i < levels; ++i) element += R"({"children": [)";
+  element += R"({"id": "deepest"})";
+  for (int i = 0; i < levels; ++i) element += "]}";
+  return element;
+}
+
+std::string repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+TEST(WorldFileTest, TakesAnyJsonNestingAndElementsUpToTheirBound) {
+  const std::string deepList = repeated("[", 100000) + repeated("]", 100000);
+  struct Case {
+    const char* what;
+    std::string world;
+    std::string message;  // how the error line starts; "" when the world loads
+  };
+  const Case cases[] = {
+      {"256 levels of children", withElement(nested(256)), ""},
+      {"257 levels", withElement(nested(257)),
+       "applications[0].element" + repeated(".children[0]", 257) +
+           ": deeper than 256 levels of children"},
+      {"5000 levels", withElement(nested(5000)),
+       "applications[0].element" + repeated(".children[0]", 257) + ": deeper than 256"},
+      {"256 levels on a page",
+       R"({"format": 1, "pages": {"p": {"children": [)" + nested(255) + "]}}}", ""},
+      {"257 levels on a page",
+       R"({"format": 1, "pages": {"p": {"children": [)" + nested(256) + "]}}}",
+       "pages.p.children[0]" + repeated(".children[0]", 256) + ": deeper than 256"},
+      {"a value nested 100000 deep", R"({"format": 1, "trusted": )" + deepList + "}",
+       "trusted: expected true or false"},
+      {"a format nested 100000 deep", R"({"format": )" + deepList + "}",
+       "format: expected the integer 1"},
+      {"a document nested 100000 deep", deepList, "world: expected an object"},
+      {"100000 lists left open", repeated("[", 100000), "not JSON: "},
+      {"a key written twice 100000 lists deep",
+       R"({"format": 1, "x": )" + repeated("[", 100000) + R"({"a": 1, "a": 2})" +
+           repeated("]", 100000) + "}",
+       "x" + repeated("[0]", 100000) + ": duplicate key \"a\""},
+      {"objects nested 100000 deep",
+       R"({"format": 1, "deep": )" + repeated(R"({"a": )", 100000) + "1" + repeated("}", 100000) +
+           "}",
+       "world: unknown key \"deep\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      std::unique_ptr<SimulatedDesktop> desktop = loadWorld(c.world);
+      EXPECT_EQ(c.message, "") << "loaded";
+      EXPECT_TRUE(desktop->idNamed("deepest"));
+    } catch (const WorldFileError& e) {
+      std::string message = e.what();
+      EXPECT_EQ(message.substr(0, c.message.size()), c.message);
+      EXPECT_NE(c.message, "");
+      EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+  }
+}
+
 TEST(WorldFileTest, AFileErrorNamesThePath) {
   std::string bad = ::testing::TempDir() + "world_file_test_bad.json";
   std::ofstream(bad) << R"({"format": 1, "trusted": 1})";
@@ -324,6 +406,7 @@ TEST(WorldFileTest, AFileErrorNamesThePath) {
   } cases[] = {
       {"/nonexistent/world.json", "/nonexistent/world.json: cannot read the world file"},
       {bad, bad + ": trusted: expected true or false"},
+      {"/nonexistent/a\nb.json", "\"/nonexistent/a\\nb.json\": cannot read the world file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

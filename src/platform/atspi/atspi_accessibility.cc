@@ -27,6 +27,7 @@ constexpr DBusObject kAccessibilityStatus{G_BUS_TYPE_SESSION, "org.a11y.Bus", "/
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kBusDaemon = "org.freedesktop.DBus";
 constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
 constexpr const char* kCachePath = "/org/a11y/atspi/cache";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
@@ -112,7 +113,20 @@ GDBusConnection* AtspiAccessibilityServices::bus() {
   }
   if (!address || address->empty()) return nullptr;
   bus_ = connectBounded(context_, *address, true, timeoutMilliseconds_);
+  if (bus_ != nullptr) announceListener();
   return bus_;
+}
+
+void AtspiAccessibilityServices::announceListener() {
+  // Chromium marks no frame active until the registry tells it of a listener; it keeps
+  // track from then on, and a browser started later learns of this one as it starts.
+  // The registration lasts as long as the connection. The bus routes no signal to this
+  // connection, which asks for none, and this event carries a rectangle, never text.
+  CallBatch batch = newBatch();
+  batch.call(application(kRegistry), kRegistryPath, kRegistry, "RegisterEvent",
+             g_variant_new("(s)", "object:bounds-changed"), G_VARIANT_TYPE("()"),
+             [](GVariant*, const GError*) {});
+  batch.run();
 }
 
 std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(

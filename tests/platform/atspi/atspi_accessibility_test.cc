@@ -161,7 +161,15 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_NE(read(6, 4).result, 0);
   EXPECT_EQ(services_.performAction(all[2], "AXPress"), 0);
 
-  for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+  std::vector<FakeAtspiPeer::Call> calls = peer_.calls();
+  // The one registration, for an event without text, comes right after the bus's Hello,
+  // before any read.
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].member, "Hello");
+  EXPECT_EQ(calls[1].member, "RegisterEvent");
+  EXPECT_EQ(calls[1].path, "/org/a11y/atspi/registry");
+  EXPECT_EQ(calls[1].arguments, "('object:bounds-changed',)");
+  for (const FakeAtspiPeer::Call& call : calls) {
     if (call.path == "/entry" || call.path == "/password") {
       EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.path << " " << call.member;
     }
@@ -171,9 +179,10 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
     EXPECT_NE(call.path, "/entry/text");
     EXPECT_NE(call.path, "/hidden/text");
     EXPECT_NE(call.member, "AddMatch");
-    EXPECT_NE(call.member, "RegisterEvent");
+    EXPECT_TRUE(call.member != "RegisterEvent" || &call == &calls[1]);
     // On a direct connection no call but those to the bus carries a destination.
-    if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren") {
+    if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren" &&
+        call.member != "RegisterEvent") {
       EXPECT_FALSE(call.hasDestination && call.path != kRoot) << call.path << " " << call.member;
     }
   }

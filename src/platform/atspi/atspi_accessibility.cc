@@ -113,19 +113,21 @@ GDBusConnection* AtspiAccessibilityServices::bus() {
   }
   if (!address || address->empty()) return nullptr;
   bus_ = connectBounded(context_, *address, true, timeoutMilliseconds_);
-  if (bus_ != nullptr) announceListener();
+  listenerAnnounced_ = false;
   return bus_;
 }
 
 void AtspiAccessibilityServices::announceListener() {
   // Chromium marks no frame active until the registry tells it of a listener; it keeps
   // track from then on, and a browser started later learns of this one as it starts.
-  // The registration lasts as long as the connection. The bus routes no signal to this
-  // connection, which asks for none, and this event carries a rectangle, never text.
+  // The registration lasts as long as the connection; until the registry has taken it
+  // (it may start only after the bus), it is made again at each command. The bus routes
+  // no signal to this connection, which asks for none, and this event carries a
+  // rectangle, never text.
   CallBatch batch = newBatch();
   batch.call(application(kRegistry), kRegistryPath, kRegistry, "RegisterEvent",
              g_variant_new("(s)", "object:bounds-changed"), G_VARIANT_TYPE("()"),
-             [](GVariant*, const GError*) {});
+             [this](GVariant* reply, const GError*) { listenerAnnounced_ = reply != nullptr; });
   batch.run();
 }
 
@@ -185,6 +187,7 @@ std::optional<std::vector<Element>> AtspiAccessibilityServices::handlesOf(
 
 std::vector<ObjectReference> AtspiAccessibilityServices::registeredApplications() {
   if (bus() == nullptr) return {};
+  if (!listenerAnnounced_) announceListener();
   std::optional<std::vector<ObjectReference>> found;
   CallBatch batch = newBatch();
   batch.call(application(kRegistry), kRootPath, kAccessible, "GetChildren", nullptr,

@@ -65,7 +65,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// when it cannot be reached.
   GDBusConnection* bus();
   /// Tells the registry that a client listens, for an event that carries no text: an
-  /// application tracks its active window and focus only once some client does.
+  /// application tracks its active window and focus only once some client does. Made
+  /// at each command until the registry has taken it.
   void announceListener();
   /// The application of that bus name, known from now on.
   std::shared_ptr<AtspiApplication> application(const std::string& busName);
@@ -116,6 +117,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
 
   GMainContext* context_;
   GDBusConnection* bus_ = nullptr;
+  bool listenerAnnounced_ = false;  // the registry has taken the listener of bus_
   std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;
   int timeoutMilliseconds_ = 2000;
   std::uint64_t command_ = 1;

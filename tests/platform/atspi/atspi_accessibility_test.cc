@@ -56,6 +56,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     countGlibMessages();
     setenv("AT_SPI_BUS_ADDRESS", peer_.address().c_str(), 1);
     peer_.answer(std::string("org.a11y.atspi.Registry ") + kRoot, "GetChildren", children({kRoot}));
+    peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
     serve(kRoot, 75, kEnabled, {"/frame"});
     serve("/frame", 23, kShown | kActive, {"/page"});
     serve("/page", 95, kShown, {"/button", "/entry", "/password", "/spoilt", "/misnamed", "/hidden"});
@@ -188,6 +189,25 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   }
   EXPECT_EQ(glibMessages, messagesBefore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A registry that has not yet taken the listener (not started, or not answering) is asked
+// again at the next command, and only until it has.
+TEST_P(AtspiAccessibilityTest, AnnouncesTheListenerUntilTheRegistryTakesIt) {
+  auto registrations = [this] {
+    int count = 0;
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) count += call.member == "RegisterEvent";
+    return count;
+  };
+  peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "!");
+  EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+  EXPECT_EQ(registrations(), 1);
+  peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
+  for (int command = 0; command < 3; ++command) {
+    services_.forgetReads();
+    EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+  }
+  EXPECT_EQ(registrations(), 2);
 }
 
 // Only a name the browser says is the author's is not computed from the content; an

@@ -67,7 +67,7 @@ class Bridge:
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.timings = []
 
-    def send(self, action, what=""):
+    def send(self, action, what="", timed=True):
         start = time.monotonic()
         self.process.stdin.write((json.dumps({"action": action}) + "\n").encode())
         self.process.stdin.flush()
@@ -75,13 +75,26 @@ class Bridge:
         if not ready:
             return None
         line = self.process.stdout.readline().decode()
-        self.timings.append((action, what, time.monotonic() - start))
+        if timed:
+            self.timings.append((action, what, time.monotonic() - start))
         return line[:-1] if line.endswith("\n") else "unterminated: " + line
 
     def expect(self, what, action, expected):
         reply = self.send(action, what)
         return check(f"{what}: {action}", reply == expected,
                      f"expected {expected}, got {reply}")
+
+    def expect_within(self, what, seconds, expected):
+        """Sends "observe" until the reply is `expected`, for at most `seconds`."""
+        deadline = time.monotonic() + seconds
+        reply = None
+        while True:
+            reply = self.send("observe", what, timed=False)
+            if reply == expected or time.monotonic() >= deadline:
+                break
+            time.sleep(0.5)
+        return check(f"{what}: observe within {seconds} s", reply == expected,
+                     f"expected {expected}, still {reply}")
 
     def finish(self):
         self.process.stdin.close()
@@ -479,6 +492,11 @@ def main():
     bridge.expect("the switch off", "observe", refusal("permission"))
     check("the prompt turned the accessibility switch on",
           accessibility_switch() == "(<true>,)", accessibility_switch())
+    # Before anything of this session touches the accessibility bus (its libatspi registers
+    # for events, which a browser may take as the sign to mark its active window), the
+    # bridge alone must find the browser's first page, as it must for a user who runs no
+    # other assistive program.
+    bridge.expect_within("the first page, found by the bridge alone", 20, refusal("signIn"))
 
     if wait_for_page(LOGIN + "/", "push button", "Sign in"):
         expect_and_replay(bridge, "the sign-in page", refusal("signIn"))

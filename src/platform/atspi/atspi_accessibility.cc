@@ -28,6 +28,7 @@ constexpr DBusObject kAccessibilityStatus{G_BUS_TYPE_SESSION, "org.a11y.Bus", "/
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kBusDaemon = "org.freedesktop.DBus";
 constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
 constexpr const char* kCachePath = "/org/a11y/atspi/cache";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
@@ -113,7 +114,22 @@ GDBusConnection* AtspiAccessibilityServices::bus() {
   }
   if (!address || address->empty()) return nullptr;
   bus_ = connectBounded(context_, *address, true, timeoutMilliseconds_);
+  listenerAnnounced_ = false;
   return bus_;
+}
+
+void AtspiAccessibilityServices::announceListener() {
+  // Chromium marks no frame active until the registry tells it of a listener; it keeps
+  // track from then on, and a browser started later learns of this one as it starts.
+  // The registration lasts as long as the connection; until the registry has taken it
+  // (it may start only after the bus), it is made again at each command. The bus routes
+  // no signal to this connection, which asks for none, and this event carries a
+  // rectangle, never text.
+  CallBatch batch = newBatch();
+  batch.call(application(kRegistry), kRegistryPath, kRegistry, "RegisterEvent",
+             g_variant_new("(s)", "object:bounds-changed"), G_VARIANT_TYPE("()"),
+             [this](GVariant* reply, const GError*) { listenerAnnounced_ = reply != nullptr; });
+  batch.run();
 }
 
 std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(
@@ -172,6 +188,7 @@ std::optional<std::vector<Element>> AtspiAccessibilityServices::handlesOf(
 
 std::vector<ObjectReference> AtspiAccessibilityServices::registeredApplications() {
   if (bus() == nullptr) return {};
+  if (!listenerAnnounced_) announceListener();
   std::optional<std::vector<ObjectReference>> found;
   CallBatch batch = newBatch();
   batch.call(application(kRegistry), kRootPath, kAccessible, "GetChildren", nullptr,

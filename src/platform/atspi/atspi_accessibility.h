@@ -22,7 +22,7 @@ namespace dashbridge {
 /// The accessibility services over AT-SPI2, spoken directly over D-Bus (GDBus): the
 /// accessibility bus, and each application's direct connection where it offers one.
 /// Attribute and action names are translated as docs/platforms.md tells. The binding
-/// asks for no events at all, so nothing an application does reaches it unasked; every
+/// subscribes to no signal, so nothing an application does reaches it unasked; every
 /// error, and every reply that is not what the protocol says, reads as "no value".
 class AtspiAccessibilityServices : public AccessibilityServices {
  public:
@@ -64,6 +64,10 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// The accessibility bus, connected when first needed or when it has closed; null
   /// when it cannot be reached.
   GDBusConnection* bus();
+  /// Tells the registry that a client listens, for an event that carries no text: an
+  /// application tracks its active window and focus only once some client does. Made
+  /// at each command until the registry has taken it.
+  void announceListener();
   /// The application of that bus name, known from now on.
   std::shared_ptr<AtspiApplication> application(const std::string& busName);
   /// Once per application: moves it to its direct connection, where it offers one, and
@@ -113,6 +117,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
 
   GMainContext* context_;
   GDBusConnection* bus_ = nullptr;
+  bool listenerAnnounced_ = false;  // the registry has taken the listener of bus_
   std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;
   int timeoutMilliseconds_ = 2000;
   std::uint64_t command_ = 1;

@@ -116,8 +116,10 @@ void CallBatch::finish(Sent& sent, GDBusMessage* reply) {
   GVariant* body = nullptr;
   if (!g_dbus_message_to_gerror(reply, &error)) {
     body = g_dbus_message_get_body(reply);
-    if (body == nullptr ||
-        (sent.replyType != nullptr && !g_variant_is_of_type(body, sent.replyType))) {
+    // A reply without a body, as to a method that returns nothing, is the empty tuple.
+    static GVariant* const kNothing = g_variant_ref_sink(g_variant_new("()"));
+    if (body == nullptr) body = kNothing;
+    if (sent.replyType != nullptr && !g_variant_is_of_type(body, sent.replyType)) {
       body = nullptr;
       error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_DATA,
                                   "The reply is not of the type asked for");

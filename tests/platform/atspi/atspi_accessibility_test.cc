@@ -56,6 +56,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     countGlibMessages();
     setenv("AT_SPI_BUS_ADDRESS", peer_.address().c_str(), 1);
     peer_.answer(std::string("org.a11y.atspi.Registry ") + kRoot, "GetChildren", children({kRoot}));
+    peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
     serve(kRoot, 75, kEnabled, {"/frame"});
     serve("/frame", 23, kShown | kActive, {"/page"});
     serve("/page", 95, kShown, {"/button", "/entry", "/password", "/spoilt", "/misnamed", "/hidden"});
@@ -161,7 +162,15 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_NE(read(6, 4).result, 0);
   EXPECT_EQ(services_.press(all[2]), 0);
 
-  for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+  std::vector<FakeAtspiPeer::Call> calls = peer_.calls();
+  // The one registration, for an event without text, comes right after the bus's Hello,
+  // before any read.
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].member, "Hello");
+  EXPECT_EQ(calls[1].member, "RegisterEvent");
+  EXPECT_EQ(calls[1].path, "/org/a11y/atspi/registry");
+  EXPECT_EQ(calls[1].arguments, "('object:bounds-changed',)");
+  for (const FakeAtspiPeer::Call& call : calls) {
     if (call.path == "/entry" || call.path == "/password") {
       EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.path << " " << call.member;
     }
@@ -171,14 +180,34 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
     EXPECT_NE(call.path, "/entry/text");
     EXPECT_NE(call.path, "/hidden/text");
     EXPECT_NE(call.member, "AddMatch");
-    EXPECT_NE(call.member, "RegisterEvent");
+    EXPECT_TRUE(call.member != "RegisterEvent" || &call == &calls[1]);
     // On a direct connection no call but those to the bus carries a destination.
-    if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren") {
+    if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren" &&
+        call.member != "RegisterEvent") {
       EXPECT_FALSE(call.hasDestination && call.path != kRoot) << call.path << " " << call.member;
     }
   }
   EXPECT_EQ(glibMessages, messagesBefore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A registry that has not yet taken the listener (not started, or not answering) is asked
+// again at the next command, and only until it has.
+TEST_P(AtspiAccessibilityTest, AnnouncesTheListenerUntilTheRegistryTakesIt) {
+  auto registrations = [this] {
+    int count = 0;
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) count += call.member == "RegisterEvent";
+    return count;
+  };
+  peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "!");
+  EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+  EXPECT_EQ(registrations(), 1);
+  peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
+  for (int command = 0; command < 3; ++command) {
+    services_.forgetReads();
+    EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+  }
+  EXPECT_EQ(registrations(), 2);
 }
 
 // Only a name the browser says is the author's is not computed from the content; an

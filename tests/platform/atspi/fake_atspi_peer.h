@@ -30,6 +30,7 @@ class FakeAtspiPeer {
     std::string path;
     std::string member;
     bool hasDestination;
+    std::string arguments;  // the body in GVariant text form; empty for none
   };
 
   explicit FakeAtspiPeer(bool direct) : direct_(direct) {
@@ -134,7 +135,11 @@ class FakeAtspiPeer {
     Answer answer;
     {
       std::lock_guard<std::mutex> lock(peer->mutex_);
-      peer->calls_.push_back(Call{path, member, g_dbus_message_get_destination(message) != nullptr});
+      GVariant* body = g_dbus_message_get_body(message);
+      gchar* arguments = body != nullptr ? g_variant_print(body, FALSE) : g_strdup("");
+      peer->calls_.push_back(
+          Call{path, member, g_dbus_message_get_destination(message) != nullptr, arguments});
+      g_free(arguments);
       const char* destination = g_dbus_message_get_destination(message);
       auto found = peer->answers_.end();
       if (destination != nullptr) {

@@ -47,7 +47,7 @@ std::string dashboard(std::string_view path) {
 // Distinct, valid domain names of varied shape.
 std::string domainName(int entry) {
   static constexpr std::array<std::string_view, 8> kWords = {
-      "studio-nord", "alpine-bakery", "harbor-lights", "quiet-pages",
+      "studio-nord", "alpine-bakery",  "harbor-lights", "quiet-pages",
       "blue-fern",   "orchard-supply", "copper-kettle", "north-trail"};
   static constexpr std::array<std::string_view, 5> kEndings = {".com", ".de", ".org", ".net",
                                                                ".co.uk"};
@@ -56,8 +56,8 @@ std::string domainName(int entry) {
 }
 
 std::string dataCenter(int entry) {
-  static constexpr std::array<std::string_view, 4> kPlaces = {"Frankfurt", "Amsterdam",
-                                                              "London", "Boston"};
+  static constexpr std::array<std::string_view, 4> kPlaces = {"Frankfurt", "Amsterdam", "London",
+                                                              "Boston"};
   return std::string(kPlaces[entry % kPlaces.size()]);
 }
 
@@ -97,13 +97,13 @@ class PageBuilder {
 
 ElementId websiteCard(PageBuilder& b, int entry) {
   std::string domain = domainName(entry);
-  return b.node("AXGroup", {description(domain)},
-                {b.node("AXImage", {description("Preview of " + domain)}),
-                 b.node("AXHeading", {title(domain)}),
-                 b.node("AXStaticText", {value(siteKind(entry))}),
-                 b.node("AXStaticText", {value("Data center: " + dataCenter(entry))}),
-                 b.node("AXLink", {title("External link"), link("https://" + domain + "/")}),
-                 b.node("AXButton", {title("Site tools")})});
+  return b.node(
+      "AXGroup", {description(domain)},
+      {b.node("AXImage", {description("Preview of " + domain)}),
+       b.node("AXHeading", {title(domain)}), b.node("AXStaticText", {value(siteKind(entry))}),
+       b.node("AXStaticText", {value("Data center: " + dataCenter(entry))}),
+       b.node("AXLink", {title("External link"), link("https://" + domain + "/")}),
+       b.node("AXButton", {title("Site tools")})});
 }
 
 ElementId cardList(PageBuilder& b, int entries) {
@@ -162,13 +162,13 @@ DashboardPage dashboardPage(ListLayout layout, int nodes, int maxNodes) {
   page.entries = std::max(1, (nodes - fixed + perEntry / 2) / perEntry);
   page.entries = std::min(page.entries, (maxNodes - fixed) / perEntry);
 
-  ElementId listBody = layout == ListLayout::cards ? cardList(b, page.entries)
-                                                   : websiteTable(b, page.entries);
-  ElementId websitesEntry = b.node(
-      "AXLink", {title("Websites"), link(dashboard("/websites/list"))});
+  ElementId listBody =
+      layout == ListLayout::cards ? cardList(b, page.entries) : websiteTable(b, page.entries);
+  ElementId websitesEntry =
+      b.node("AXLink", {title("Websites"), link(dashboard("/websites/list"))});
   ElementId collaborationsTab = b.node(
-      "AXRadioButton", {title("Collaborations"), selected(false),
-                        link(dashboard("/websites/collaborations"))});
+      "AXRadioButton",
+      {title("Collaborations"), selected(false), link(dashboard("/websites/collaborations"))});
   ElementId nextLink = b.node("AXLink", {title("Next"), link(dashboard("/websites/list?page=2"))});
   page.linkedControls = {websitesEntry, collaborationsTab, nextLink};
 
@@ -180,57 +180,55 @@ DashboardPage dashboardPage(ListLayout layout, int nodes, int maxNodes) {
                b.node("AXLink", {title("Email"), link(dashboard("/email"))}),
                b.node("AXLink", {title("Billing"), link(dashboard("/billing"))})}),
        b.node("AXButton", {title("Help")}), b.node("AXPopUpButton", {title("Account")})});
-  ElementId tabs = b.node(
-      "AXTabGroup", {description("Website lists")},
-      {b.node("AXRadioButton",
-              {title("Websites"), selected(true), link(dashboard("/websites/list"))}),
-       collaborationsTab});
+  ElementId tabs = b.node("AXTabGroup", {description("Website lists")},
+                          {b.node("AXRadioButton", {title("Websites"), selected(true),
+                                                    link(dashboard("/websites/list"))}),
+                           collaborationsTab});
   ElementId toolbar = b.node(
       "AXGroup", {description("List tools")},
       {b.node("AXGroup", {description("Filter websites")},
-              {b.node("AXTextField",
-                      {subrole("AXSearchField"), description("Filter websites")})}),
+              {b.node("AXTextField", {subrole("AXSearchField"), description("Filter websites")})}),
        b.node("AXButton", {title("Change view")}),
        b.node("AXPopUpButton", {title("Sort by"), value("Newest first")})});
   ElementId listSection =
       b.node("AXGroup", {}, {b.node("AXHeading", {title("My websites")}), toolbar, listBody});
-  ElementId pagination = b.node(
-      "AXGroup", {subrole("AXLandmarkNavigation"), description("Pagination")},
-      {b.node("AXLink", {title("Previous"), enabled(false)}),
-       b.node("AXStaticText", {value("Page 1 of 2")}), nextLink});
-  ElementId pageFooter = b.node(
-      "AXGroup", {subrole("AXLandmarkContentInfo")},
-      {b.node("AXLink", {title("Legal"), link(dashboard("/legal"))}),
-       b.node("AXLink", {title("Privacy"), link(dashboard("/privacy"))}),
-       b.node("AXLink", {title("Do not sell or share my personal information"),
-                         link(dashboard("/privacy/choices"))}),
-       b.node("AXLink", {title("Cookies"), link(dashboard("/cookies"))}),
-       b.node("AXStaticText", {value("\u00a9 2026 Example Hosting")})});
-  ElementId main = b.node(
-      "AXGroup", {subrole("AXLandmarkMain")},
-      {pageHeader, b.node("AXHeading", {title("Websites")}),
-       b.node("AXButton", {title("Transfer")}), b.node("AXButton", {title("New website")}), tabs,
-       listSection, pagination, pageFooter});
+  ElementId pagination =
+      b.node("AXGroup", {subrole("AXLandmarkNavigation"), description("Pagination")},
+             {b.node("AXLink", {title("Previous"), enabled(false)}),
+              b.node("AXStaticText", {value("Page 1 of 2")}), nextLink});
+  ElementId pageFooter =
+      b.node("AXGroup", {subrole("AXLandmarkContentInfo")},
+             {b.node("AXLink", {title("Legal"), link(dashboard("/legal"))}),
+              b.node("AXLink", {title("Privacy"), link(dashboard("/privacy"))}),
+              b.node("AXLink", {title("Do not sell or share my personal information"),
+                                link(dashboard("/privacy/choices"))}),
+              b.node("AXLink", {title("Cookies"), link(dashboard("/cookies"))}),
+              b.node("AXStaticText", {value("\u00a9 2026 Example Hosting")})});
+  ElementId main =
+      b.node("AXGroup", {subrole("AXLandmarkMain")},
+             {pageHeader, b.node("AXHeading", {title("Websites")}),
+              b.node("AXButton", {title("Transfer")}), b.node("AXButton", {title("New website")}),
+              tabs, listSection, pagination, pageFooter});
   std::vector<ElementId> content = {
-      b.node("AXLink", {title("Skip to content"), link(dashboard("/websites/list#content"))}),
-      main, b.node("AXButton", {title("Chat with us")})};
+      b.node("AXLink", {title("Skip to content"), link(dashboard("/websites/list#content"))}), main,
+      b.node("AXButton", {title("Chat with us")})};
   page.nodes = b.nodes();
   if (page.nodes != fixed + page.entries * perEntry || page.nodes > maxNodes) {
     throw std::logic_error("the generated page has " + std::to_string(page.nodes) + " nodes");
   }
 
-  page.webArea = b.element("AXWebArea", {link(dashboard("/websites/list")),
-                                         {"AXElementBusy", false}},
-                           std::move(content));
-  page.window = b.element(
-      "AXWindow", {title("Dashboard")},
-      {b.element("AXToolbar", {},
-                 {b.element("AXButton", {description("Back")}),
-                  b.element("AXTextField", {description("Address and search bar")})}),
-       b.element("AXTabGroup", {},
-                 {b.element("AXRadioButton", {title("Dashboard"), selected(true)}),
-                  b.element("AXRadioButton", {title("New Tab"), selected(false)})}),
-       page.webArea});
+  page.webArea =
+      b.element("AXWebArea", {link(dashboard("/websites/list")), {"AXElementBusy", false}},
+                std::move(content));
+  page.window =
+      b.element("AXWindow", {title("Dashboard")},
+                {b.element("AXToolbar", {},
+                           {b.element("AXButton", {description("Back")}),
+                            b.element("AXTextField", {description("Address and search bar")})}),
+                 b.element("AXTabGroup", {},
+                           {b.element("AXRadioButton", {title("Dashboard"), selected(true)}),
+                            b.element("AXRadioButton", {title("New Tab"), selected(false)})}),
+                 page.webArea});
   page.application = b.element("AXApplication", {title("Browser")}, {page.window});
   desktop.set(page.application, "AXFocusedWindow", SimulatedDesktop::ElementRef{page.window});
 

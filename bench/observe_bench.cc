@@ -160,8 +160,8 @@ void printCallCounts(const std::vector<std::unique_ptr<Subject>>& subjects) {
     int presses = s->otherCalls.count("press") ? s->otherCalls.at("press") : 0;
     std::printf("%-12s %6d %8d %8d %10.3f %8d %8d %6d %8d\n", s->name().c_str(), s->page.nodes,
                 s->page.entries, total(s->counted),
-                static_cast<double>(total(s->counted)) / s->page.nodes, total(s->implied),
-                presses, d.extra, d.missing);
+                static_cast<double>(total(s->counted)) / s->page.nodes, total(s->implied), presses,
+                d.extra, d.missing);
   }
 
   std::set<std::string> attributes;
@@ -183,8 +183,7 @@ void printCallCounts(const std::vector<std::unique_ptr<Subject>>& subjects) {
       if (counted[attribute] != implied[attribute]) {
         std::snprintf(cell, sizeof cell, "%d(%d)", counted[attribute], implied[attribute]);
       }
-      std::printf(" %7s %6.3f", cell,
-                  static_cast<double>(counted[attribute]) / s->page.nodes);
+      std::printf(" %7s %6.3f", cell, static_cast<double>(counted[attribute]) / s->page.nodes);
     }
     std::printf("\n");
   }
@@ -195,8 +194,7 @@ void printCallCounts(const std::vector<std::unique_ptr<Subject>>& subjects) {
                   attribute.c_str());
     }
     for (const auto& [attribute, n] : d.missingByAttribute) {
-      std::printf("%s: %d implied reads of %s not made\n", s->name().c_str(), n,
-                  attribute.c_str());
+      std::printf("%s: %d implied reads of %s not made\n", s->name().c_str(), n, attribute.c_str());
     }
   }
   std::printf("\nOther platform calls per observe (every page):");
@@ -298,9 +296,8 @@ bool printSummary(const std::vector<std::unique_ptr<Subject>>& subjects,
     double observe = time("observe/" + large->name());
     double floor = time("floor/" + large->name());
     double ratio = floor > 0 ? observe / floor : 0;
-    double growth = time("observe/" + medium->name()) > 0
-                        ? observe / time("observe/" + medium->name())
-                        : 0;
+    double growth =
+        time("observe/" + medium->name()) > 0 ? observe / time("observe/" + medium->name()) : 0;
     bool ratioMet = ratio > 0 && ratio <= kFloorTarget;
     bool growthMet = growth > 0 && growth <= kGrowthTarget;
     std::printf("%s: observe/floor at %d nodes = %.2f (at most %.1f: %s)\n",
@@ -308,8 +305,8 @@ bool printSummary(const std::vector<std::unique_ptr<Subject>>& subjects,
                 ratioMet ? "met" : "NOT met");
     std::printf("%s: time(%d)/time(%d) = %.2f for %.2f times the nodes (at most %.0f: %s)\n",
                 std::string(layoutName(layout)).c_str(), large->page.nodes, medium->page.nodes,
-                growth, static_cast<double>(large->page.nodes) / medium->page.nodes,
-                kGrowthTarget, growthMet ? "met" : "NOT met");
+                growth, static_cast<double>(large->page.nodes) / medium->page.nodes, kGrowthTarget,
+                growthMet ? "met" : "NOT met");
     met = met && ratioMet && growthMet;
   }
   int extra = 0;
@@ -337,11 +334,12 @@ int peakMemory(std::string_view layoutArgument) {
   long before = maxResidentKilobytes();
   observeOnce(s);
   long after = maxResidentKilobytes();
-  std::printf("%s: peak resident memory %ld KB (%.1f MB) after one observe, %ld KB before it "
-              "(the simulated page, libraries and ICU data); the observe added %ld KB. "
-              "At most %ld KB: %s\n",
-              s.name().c_str(), after, after / 1024.0, before, after - before,
-              kPeakMemoryTargetKilobytes, after <= kPeakMemoryTargetKilobytes ? "met" : "NOT met");
+  std::printf(
+      "%s: peak resident memory %ld KB (%.1f MB) after one observe, %ld KB before it "
+      "(the simulated page, libraries and ICU data); the observe added %ld KB. "
+      "At most %ld KB: %s\n",
+      s.name().c_str(), after, after / 1024.0, before, after - before, kPeakMemoryTargetKilobytes,
+      after <= kPeakMemoryTargetKilobytes ? "met" : "NOT met");
   return after <= kPeakMemoryTargetKilobytes ? 0 : 1;
 }
 

@@ -9,8 +9,7 @@ namespace {
 SimulatedDesktop::ElementId loggedId(const std::string& name) {
   SimulatedDesktop::ElementId id = -1;
   const char* end = name.data() + name.size();
-  if (name.size() < 2 || name[0] != '#' ||
-      std::from_chars(name.data() + 1, end, id).ptr != end) {
+  if (name.size() < 2 || name[0] != '#' || std::from_chars(name.data() + 1, end, id).ptr != end) {
     throw std::logic_error("the call log names an element " + name);
   }
   return id;

@@ -46,9 +46,7 @@ class CallSizeRecorder : public AccessibilityServices {
     calls.push_back(requests.size());
     return desktop_.copyAttributeValues(requests);
   }
-  int press(const Element& element) override {
-    return desktop_.press(element);
-  }
+  int press(const Element& element) override { return desktop_.press(element); }
   bool equal(const Element& a, const Element& b) override { return desktop_.equal(a, b); }
   std::size_t hash(const Element& element) override { return desktop_.hash(element); }
 

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              std::to_string(buffer.flushes) + " flushes for " + std::to_string(replies.size()) +
                  " replies");
   FUZZ_CHECK(replies.size() == commandCount(input),
-             std::to_string(replies.size()) + " replies to " +
-                 std::to_string(commandCount(input)) + " commands");
+             std::to_string(replies.size()) + " replies to " + std::to_string(commandCount(input)) +
+                 " commands");
   std::istringstream lines(input);
   std::string line;
   for (const std::string& reply : replies) {

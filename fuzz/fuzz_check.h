@@ -11,13 +11,13 @@
 
 // A failed property of a fuzz target: says which and why, then aborts so that libFuzzer
 // records the input as a crash. Holds in every build type, unlike assert().
-#define FUZZ_CHECK(condition, why)                                               \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
-      std::fprintf(stderr, "%s:%d: %s: %s\n", __FILE__, __LINE__, #condition,    \
-                   std::string(why).c_str());                                    \
-      std::abort();                                                              \
-    }                                                                            \
+#define FUZZ_CHECK(condition, why)                                            \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
+      std::fprintf(stderr, "%s:%d: %s: %s\n", __FILE__, __LINE__, #condition, \
+                   std::string(why).c_str());                                 \
+      std::abort();                                                           \
+    }                                                                         \
   } while (0)
 
 // The reply lines of `output`, checked to be one valid reply per action of `actions`,

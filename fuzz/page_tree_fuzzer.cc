@@ -50,12 +50,29 @@ constexpr auto kMaxCommandTime = std::chrono::seconds(2);
 // Every role the bridge matches (groups twice, as pages are mostly groups), one it does
 // not know, and no role at all.
 constexpr const char* kRoles[] = {
-    "AXGroup",      "AXGroup",     "AXButton",      "AXLink",
-    "AXRadioButton", "AXTab",      "AXTabButton",   "AXTabGroup",
-    "AXStaticText", "AXHeading",   "AXPopUpButton", "AXProgressIndicator",
-    "AXTable",      "AXRow",       "AXColumn",      "AXCell",
-    "AXTextField",  "AXTextArea",  "AXSecureTextField",
-    "AXWebArea",    "AXWindow",    "AXUnknown",     nullptr,
+    "AXGroup",
+    "AXGroup",
+    "AXButton",
+    "AXLink",
+    "AXRadioButton",
+    "AXTab",
+    "AXTabButton",
+    "AXTabGroup",
+    "AXStaticText",
+    "AXHeading",
+    "AXPopUpButton",
+    "AXProgressIndicator",
+    "AXTable",
+    "AXRow",
+    "AXColumn",
+    "AXCell",
+    "AXTextField",
+    "AXTextArea",
+    "AXSecureTextField",
+    "AXWebArea",
+    "AXWindow",
+    "AXUnknown",
+    nullptr,
 };
 
 // The names the page rules look for, texts near them, domains and a label past the cut.
@@ -104,8 +121,8 @@ const std::string kLabels[] = {
     "e\u0301e\u0301e\u0301",
 };
 
-constexpr const char* kSubroles[] = {"AXLandmarkNavigation", "AXLandmarkMain",
-                                     "AXSectionHeader", " AXLandmarkNavigation ", "AXOther"};
+constexpr const char* kSubroles[] = {"AXLandmarkNavigation", "AXLandmarkMain", "AXSectionHeader",
+                                     " AXLandmarkNavigation ", "AXOther"};
 
 // Links as the page rules check them: good, wrong path, query, fragment, other hosts.
 constexpr const char* kLinks[] = {
@@ -129,11 +146,10 @@ constexpr const char* kPageUrls[] = {
     "https://other.example.net/websites/list",
 };
 
-constexpr const char* kFailing[] = {"AXRole", "AXChildren", "AXTitle",   "AXSubrole",
+constexpr const char* kFailing[] = {"AXRole", "AXChildren", "AXTitle",    "AXSubrole",
                                     "AXURL",  "AXEnabled",  "AXSelected", "AXElementBusy"};
 
-constexpr const char* kActions[] = {"open", "observe", "websites", "collaborations",
-                                    "next-page"};
+constexpr const char* kActions[] = {"open", "observe", "websites", "collaborations", "next-page"};
 
 // Builds elements from the input in pre-order. A reference to an element built before
 // (an ancestor included, which makes a cycle) stands for a shared element.
@@ -227,8 +243,7 @@ class TreeDecoder {
 
 // The least depth at which each element can be reached from `tops` (at depth 0) along
 // children lists; -1 for the elements it cannot be reached at.
-std::vector<int> leastDepths(const SimulatedDesktop& desktop,
-                             const std::vector<ElementId>& tops) {
+std::vector<int> leastDepths(const SimulatedDesktop& desktop, const std::vector<ElementId>& tops) {
   std::vector<int> depth(desktop.elementCount(), -1);
   std::deque<ElementId> pending;
   for (ElementId top : tops) {
@@ -305,10 +320,9 @@ World buildWorld(FuzzedDataProvider& in, SimulatedDesktop& desktop) {
   };
   desktop.pages["page"] =
       pageAttributes(in.PickValueInArray(kPageUrls), world.pageTops, in.ConsumeBool());
-  desktop.pages["other"] = pageAttributes(in.PickValueInArray(kPageUrls),
-                                          in.ConsumeBool() ? world.pageTops
-                                                           : std::vector<ElementId>{},
-                                          false);
+  desktop.pages["other"] =
+      pageAttributes(in.PickValueInArray(kPageUrls),
+                     in.ConsumeBool() ? world.pageTops : std::vector<ElementId>{}, false);
   desktop.currentPage = "page";
 
   desktop.defaultBrowser = {"/Applications/Browser.app", true, "org.example.browser"};
@@ -357,9 +371,9 @@ void checkBounds(const SimulatedDesktop& desktop, size_t firstCall,
     }
   }
   FUZZ_CHECK(nodes <= kSnapshotNodes, std::to_string(nodes) + " nodes in one snapshot");
-  FUZZ_CHECK(windowRoles <= kWindowVisits * searches,
-             std::to_string(windowRoles) + " visits in " + std::to_string(searches) +
-                 " window searches");
+  FUZZ_CHECK(
+      windowRoles <= kWindowVisits * searches,
+      std::to_string(windowRoles) + " visits in " + std::to_string(searches) + " window searches");
 }
 
 }  // namespace
@@ -393,9 +407,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto start = std::chrono::steady_clock::now();
     auto afterCommand = [&] {
       auto took = std::chrono::steady_clock::now() - start;
-      FUZZ_CHECK(took < kMaxCommandTime,
-                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
-                     " ms for " + std::string(action));
+      FUZZ_CHECK(
+          took < kMaxCommandTime,
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
+              " ms for " + std::string(action));
       checkBounds(desktop, firstCall, windowDepth, pageDepth);
       presses.push_back(static_cast<int>(std::count_if(
           desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall), desktop.calls().end(),
@@ -420,8 +435,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                std::to_string(presses[i]) + " presses for " + replies[i]);
     // Reading the page changes nothing, so a second "observe" before any press, on a page
     // that stays put and is read without random failures, sees what the first saw.
-    if (i > 0 && actions[i] == "observe" && actions[i - 1] == "observe" &&
-        !world.randomFailures && world.pageTurnsAtRead == 0) {
+    if (i > 0 && actions[i] == "observe" && actions[i - 1] == "observe" && !world.randomFailures &&
+        world.pageTurnsAtRead == 0) {
       FUZZ_CHECK(replies[i] == replies[i - 1], replies[i - 1] + " then " + replies[i]);
     }
   }

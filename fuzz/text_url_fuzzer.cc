@@ -77,9 +77,9 @@ void checkUrl(std::string_view text) {
   providerURL(url);
   if (!url) return;
   FUZZ_CHECK(url->text() == text, "the URL's text is not the text parsed");
-  FUZZ_CHECK(url->scheme().empty() || text.substr(0, url->scheme().size() + 1) ==
-                                          url->scheme() + ":",
-             "the scheme does not open the text");
+  FUZZ_CHECK(
+      url->scheme().empty() || text.substr(0, url->scheme().size() + 1) == url->scheme() + ":",
+      "the scheme does not open the text");
   if (url->host()) FUZZ_CHECK(contains(text, *url->host()), "the host is not in the text");
   if (url->user()) FUZZ_CHECK(contains(text, *url->user()), "the user is not in the text");
   if (url->port()) {
@@ -90,9 +90,9 @@ void checkUrl(std::string_view text) {
   if (url->query()) FUZZ_CHECK(contains(text, "?" + *url->query()), "the query is not in the text");
   if (url->fragment()) {
     std::string fragment = "#" + *url->fragment();
-    FUZZ_CHECK(text.size() >= fragment.size() &&
-                   text.substr(text.size() - fragment.size()) == fragment,
-               "the fragment does not close the text");
+    FUZZ_CHECK(
+        text.size() >= fragment.size() && text.substr(text.size() - fragment.size()) == fragment,
+        "the fragment does not close the text");
   }
 }
 
@@ -116,8 +116,7 @@ void checkText(std::string_view bytes, size_t count) {
   FUZZ_CHECK(isUtf8(name), "a normalized name that is not UTF-8");
   FUZZ_CHECK(name.find_first_of("\t\n\v\f\r") == std::string::npos,
              "a normalized name that keeps a line break or tab");
-  FUZZ_CHECK(isNormalizedName(text) == (name == text),
-             "the quick test disagrees with normalizing");
+  FUZZ_CHECK(isNormalizedName(text) == (name == text), "the quick test disagrees with normalizing");
   bool ascii = std::all_of(text.begin(), text.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {

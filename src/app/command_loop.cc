@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "base/bridge_error.h"
 #include "app/wire_format.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 
 namespace dashbridge {

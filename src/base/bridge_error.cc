@@ -6,15 +6,13 @@ namespace dashbridge {
 namespace {
 
 constexpr std::array<std::string_view, 10> kReasonTexts = {
-    "permission", "browserUnavailable", "browserChanged", "focus", "signIn",
-    "closed",     "layout",             "ambiguous",      "limit", "action",
+    "permission", "browserUnavailable", "browserChanged", "focus",  "signIn", "closed",
+    "layout",     "ambiguous",          "limit",          "action",
 };
 
 }  // namespace
 
-std::string_view reasonText(BridgeError error) {
-  return kReasonTexts[static_cast<size_t>(error)];
-}
+std::string_view reasonText(BridgeError error) { return kReasonTexts[static_cast<size_t>(error)]; }
 
 std::optional<BridgeError> bridgeErrorFromText(std::string_view text) {
   for (size_t i = 0; i < kReasonTexts.size(); ++i) {

@@ -8,8 +8,7 @@
 namespace dashbridge {
 
 BrowserBridge::BrowserBridge(Platform& platform)
-    : platform_(platform),
-      startURL_(*Url::parse("https://" + std::string(dashboardHost))) {}
+    : platform_(platform), startURL_(*Url::parse("https://" + std::string(dashboardHost))) {}
 
 std::optional<std::string> defaultBrowserIdentifier(Workspace& workspace, const Url& url) {
   std::optional<std::string> location = workspace.applicationToOpen(url);
@@ -21,8 +20,7 @@ std::optional<std::string> defaultBrowserIdentifier(Workspace& workspace, const 
 
 ResultDictionary BrowserBridge::open() {
   if (opened_) throw BridgeError::action;
-  std::optional<std::string> identifier =
-      defaultBrowserIdentifier(platform_.workspace, startURL_);
+  std::optional<std::string> identifier = defaultBrowserIdentifier(platform_.workspace, startURL_);
   if (!identifier) throw BridgeError::browserUnavailable;
   if (!platform_.workspace.open(startURL_)) throw BridgeError::browserUnavailable;
   browserBundle_ = identifier;

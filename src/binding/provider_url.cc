@@ -12,8 +12,8 @@ bool providerURL(const std::optional<Url>& url) {
   if (!url || url->scheme() != "https") return false;
   if (url->user() || url->password() || url->port()) return false;
   const std::optional<std::string>& host = url->host();
-  return host && std::find(providerHosts.begin(), providerHosts.end(), *host) !=
-                     providerHosts.end();
+  return host &&
+         std::find(providerHosts.begin(), providerHosts.end(), *host) != providerHosts.end();
 }
 
 }  // namespace dashbridge

@@ -29,11 +29,10 @@ std::vector<std::string> availableActions(const NavigationControls& controls,
 }
 
 ResultDictionary press(BrowserBridge& bridge, const ShownPage& page,
-                       const NavigationControls& controls,
-                       const std::vector<std::string>& actions, std::string_view action) {
+                       const NavigationControls& controls, const std::vector<std::string>& actions,
+                       std::string_view action) {
   const Node* target = actionTarget(controls, action);
-  if (std::find(actions.begin(), actions.end(), action) == actions.end() ||
-      target == nullptr) {
+  if (std::find(actions.begin(), actions.end(), action) == actions.end() || target == nullptr) {
     throw BridgeError::action;
   }
   // The page must not have changed since it was read.

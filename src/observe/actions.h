@@ -20,11 +20,11 @@ std::vector<std::string> availableActions(const NavigationControls& controls,
 
 /// Presses the control of `action` after checking that the browser still shows the
 /// observed page: {"clicked": true}. Throws action when `action` is not among the page's
-/// `actions` or the press is refused, browserChanged when the web area or URL changed, and what `area`
-/// throws.
+/// `actions` or the press is refused, browserChanged when the web area or URL changed, and what
+/// `area` throws.
 ResultDictionary press(BrowserBridge& bridge, const ShownPage& page,
-                       const NavigationControls& controls,
-                       const std::vector<std::string>& actions, std::string_view action);
+                       const NavigationControls& controls, const std::vector<std::string>& actions,
+                       std::string_view action);
 
 }  // namespace dashbridge
 

@@ -43,8 +43,8 @@ std::vector<const Node*> innermost(const Snapshot& snapshot, const Subtrees& wit
   }
   std::vector<const Node*> result;
   for (size_t i = 0; i < matching.size(); ++i) {
-    bool wrapsMatch = i + 1 < matching.size() &&
-                      matching[i + 1]->preorderIndex() < matching[i]->subtreeEnd();
+    bool wrapsMatch =
+        i + 1 < matching.size() && matching[i + 1]->preorderIndex() < matching[i]->subtreeEnd();
     if (!wrapsMatch) result.push_back(matching[i]);
   }
   return result;
@@ -86,8 +86,7 @@ bool pageControlTest(const Node& node) {
   return node.isControl() &&
          (role == kButtonRole || role == kLinkRole || role == kRadioButtonRole ||
           role == kTabButtonRole) &&
-         (name == "next" || name == "next page" || name == "previous" ||
-          name == "previous page");
+         (name == "next" || name == "next page" || name == "previous" || name == "previous page");
 }
 
 bool nextControl(const Node& node) {
@@ -158,8 +157,8 @@ NavigationControls findNavigationControls(const ShownPage& page, PageReads& read
   const Snapshot& snapshot = page.snapshot;
   NavigationControls controls;
   controls.landmarks = findLandmarks(snapshot, reads);
-  controls.websitesControl = control(snapshot, reads, "Websites", websitesListPath,
-                                     disjointSubtrees(controls.landmarks));
+  controls.websitesControl =
+      control(snapshot, reads, "Websites", websitesListPath, disjointSubtrees(controls.landmarks));
   controls.tabGroups = findTabGroups(snapshot);
   controls.collaborationsControl =
       control(snapshot, reads, "Collaborations", std::nullopt, controls.tabGroups);

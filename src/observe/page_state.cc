@@ -45,8 +45,7 @@ bool anyHeadingNamed(const Snapshot& snapshot, std::string_view name) {
 
 std::string pageView(const ShownPage& page) {
   const std::string& path = page.url.path();
-  if (path == collaborationsListPath &&
-      anyHeadingNamed(page.snapshot, "collaboration websites")) {
+  if (path == collaborationsListPath && anyHeadingNamed(page.snapshot, "collaboration websites")) {
     return "collaborations";
   }
   if (path == websitesListPath && anyHeadingNamed(page.snapshot, "my websites")) {

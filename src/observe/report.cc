@@ -90,8 +90,8 @@ void checkToolbar(const Snapshot& snapshot, const Node& toolbar) {
 }
 
 // The list's entries when they are not the page's cards: see checkListBody.
-std::optional<WebsiteEntries> checkPopulatedList(const Snapshot& snapshot,
-                                                 const PageState& state, const Node& section) {
+std::optional<WebsiteEntries> checkPopulatedList(const Snapshot& snapshot, const PageState& state,
+                                                 const Node& section) {
   const auto& children = section.children();
   if (children.size() != 3 || children[0]->role() != kHeadingRole ||
       children[1]->role() != kGroupRole ||
@@ -213,8 +213,8 @@ ResultDictionary report(const ShownPage& page, const NavigationControls& control
   if (state.loading) return build(state, state.cards.domains, actions);
 
   if (state.view == "unknown") throw BridgeError::layout;
-  const Node& section = listSectionTitled(
-      snapshot, state.view == "owned" ? "my websites" : "collaboration websites");
+  const Node& section =
+      listSectionTitled(snapshot, state.view == "owned" ? "my websites" : "collaboration websites");
   std::optional<WebsiteEntries> table;
   if (emptyState) {
     checkEmptyList(snapshot, state, section);

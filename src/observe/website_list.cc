@@ -106,8 +106,7 @@ std::optional<WebsiteEntries> checkListBody(const Snapshot& snapshot, const Page
   return std::nullopt;
 }
 
-void checkEntries(const Snapshot& snapshot, const PageState& state,
-                  const WebsiteEntries& entries) {
+void checkEntries(const Snapshot& snapshot, const PageState& state, const WebsiteEntries& entries) {
   if (entries.rows.size() != entries.domains.size()) throw BridgeError::layout;
 
   std::vector<int> entriesHolding = SubtreeCounts::cover(snapshot, entries.rows);

@@ -21,8 +21,7 @@ std::optional<WebsiteEntries> checkListBody(const Snapshot& snapshot, const Page
 
 /// The entry checks on the list's `entries`: one domain per entry, and every domain
 /// heading and "site tools" control of the page inside exactly one entry. Throws layout.
-void checkEntries(const Snapshot& snapshot, const PageState& state,
-                  const WebsiteEntries& entries);
+void checkEntries(const Snapshot& snapshot, const PageState& state, const WebsiteEntries& entries);
 
 }  // namespace dashbridge
 

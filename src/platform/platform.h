@@ -34,8 +34,7 @@ class AccessibilityServices {
   /// Requests made through `application` give up after `seconds` instead of blocking.
   virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
   /// Copies one attribute of `element`; a non-zero result means no usable value.
-  virtual AttributeRead copyAttributeValue(const Element& element,
-                                           std::string_view attribute) = 0;
+  virtual AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) = 0;
   /// Copies many attributes at once: result i is what copyAttributeValue would give for
   /// request i. Backends keep the requests in flight together where the platform allows.
   virtual std::vector<AttributeRead> copyAttributeValues(

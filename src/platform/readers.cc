@@ -87,8 +87,7 @@ bool readsOne(AttributeRead& read) {
   return number != nullptr && *number == 1;
 }
 
-bool readsOne(AccessibilityServices& services, const Element& element,
-              std::string_view attribute) {
+bool readsOne(AccessibilityServices& services, const Element& element, std::string_view attribute) {
   AttributeRead read = services.copyAttributeValue(element, attribute);
   return readsOne(read);
 }

@@ -49,8 +49,7 @@ std::optional<bool> boolean(AccessibilityServices& services, const Element& elem
 
 /// True when the read is a number equal to 1.
 bool readsOne(AttributeRead& read);
-bool readsOne(AccessibilityServices& services, const Element& element,
-              std::string_view attribute);
+bool readsOne(AccessibilityServices& services, const Element& element, std::string_view attribute);
 
 }  // namespace dashbridge
 

@@ -1,8 +1,8 @@
 #include "platform/text.h"
 
 #include <unicode/brkiter.h>
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
@@ -18,8 +18,7 @@ bool isReaderWhiteSpace(UChar32 c) {
   if ((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == ' ') return true;
   if (c < 0x80) return false;
   int8_t type = u_charType(c);
-  return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
-         type == U_PARAGRAPH_SEPARATOR;
+  return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
 bool isNameWhiteSpace(UChar32 c) {
@@ -81,10 +80,10 @@ enum class NameByte : uint8_t { kept, capital, whiteSpace, beyondAscii };
 constexpr std::array<NameByte, 256> kNameBytes = [] {
   std::array<NameByte, 256> kinds{};
   for (int c = 0; c < 256; ++c) {
-    kinds[c] = c >= 0x80                            ? NameByte::beyondAscii
-               : c >= 'A' && c <= 'Z'               ? NameByte::capital
+    kinds[c] = c >= 0x80                              ? NameByte::beyondAscii
+               : c >= 'A' && c <= 'Z'                 ? NameByte::capital
                : (c >= 0x09 && c <= 0x0D) || c == ' ' ? NameByte::whiteSpace
-                                                    : NameByte::kept;
+                                                      : NameByte::kept;
   }
   return kinds;
 }();
@@ -101,8 +100,7 @@ void appendPiece(std::string& out, std::string_view piece) {
 
 std::string repairUtf8(std::string_view bytes) {
   std::string repaired;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(),
-                                                static_cast<int32_t>(bytes.size())))
+  icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())))
       .toUTF8String(repaired);
   return repaired;
 }
@@ -111,9 +109,7 @@ std::string_view trimReaderWhiteSpace(std::string_view text) {
   return trim(text, isReaderWhiteSpace);
 }
 
-std::string_view trimNameWhiteSpace(std::string_view text) {
-  return trim(text, isNameWhiteSpace);
-}
+std::string_view trimNameWhiteSpace(std::string_view text) { return trim(text, isNameWhiteSpace); }
 
 std::string lowercase(std::string_view text) {
   // The full lower-case mapping of ASCII text is the plain one of its 26 capitals, and
@@ -135,9 +131,9 @@ std::string lowercase(std::string_view text) {
   lowered.resize(text.size());
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = ucasemap_utf8ToLower(caseMap, lowered.data(),
-                                          static_cast<int32_t>(lowered.size()), text.data(),
-                                          static_cast<int32_t>(text.size()), &status);
+    int32_t length =
+        ucasemap_utf8ToLower(caseMap, lowered.data(), static_cast<int32_t>(lowered.size()),
+                             text.data(), static_cast<int32_t>(text.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       lowered.resize(length);
       continue;

@@ -25,8 +25,7 @@ std::optional<Url> Url::parse(std::string_view text) {
   ParsedUri parsed;
   const char* error = nullptr;
   const char* begin = url.text_.data();
-  if (uriParseSingleUriExA(&parsed.uri, begin, begin + url.text_.size(), &error) !=
-      URI_SUCCESS) {
+  if (uriParseSingleUriExA(&parsed.uri, begin, begin + url.text_.size(), &error) != URI_SUCCESS) {
     return std::nullopt;
   }
   const UriUriA& uri = parsed.uri;

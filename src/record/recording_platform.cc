@@ -57,8 +57,7 @@ std::optional<std::string> RecordingPlatform::applicationToOpen(const Url& url) 
 std::optional<Bundle> RecordingPlatform::bundleAt(const std::string& location) {
   std::optional<Bundle> bundle = platform_.workspace.bundleAt(location);
   recording_.defaultBrowser.bundleReadable = bundle.has_value();
-  recording_.defaultBrowser.bundleIdentifier =
-      bundle ? bundle->bundleIdentifier : std::nullopt;
+  recording_.defaultBrowser.bundleIdentifier = bundle ? bundle->bundleIdentifier : std::nullopt;
   return bundle;
 }
 

@@ -47,8 +47,7 @@ class RecordingPlatform : public AccessibilityServices,
   void promptForTrust() override;
   Element createApplication(int processIdentifier) override;
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element,
-                                   std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
   int press(const Element& element) override;
@@ -73,7 +72,7 @@ class RecordingPlatform : public AccessibilityServices,
 
   Platform& platform_;
   Recording recording_;
-  std::vector<Element> seen_;  // the first handle of each element, by number
+  std::vector<Element> seen_;     // the first handle of each element, by number
   std::vector<Element> handles_;  // every handle object numbered
   std::unordered_map<const ElementHandle*, int> numbers_;
   std::unordered_multimap<std::size_t, int> numbersByHash_;  // of the elements seen

@@ -18,10 +18,11 @@ using ElementList = SimulatedDesktop::ElementList;
 // The element keys of the world format for the attributes that have one, in the order
 // they are written; "AXChildren" comes last, after "attributes".
 constexpr std::pair<std::string_view, std::string_view> kShorthands[] = {
-    {"AXRole", "role"},       {"AXSubrole", "subrole"},     {"AXTitle", "title"},
-    {"AXDescription", "description"}, {"AXValue", "value"}, {"AXURL", "url"},
-    {"AXEnabled", "enabled"}, {"AXSelected", "selected"},   {"AXElementBusy", "busy"},
-    {"AXFocusedWindow", "focusedWindow"}};
+    {"AXRole", "role"},        {"AXSubrole", "subrole"},
+    {"AXTitle", "title"},      {"AXDescription", "description"},
+    {"AXValue", "value"},      {"AXURL", "url"},
+    {"AXEnabled", "enabled"},  {"AXSelected", "selected"},
+    {"AXElementBusy", "busy"}, {"AXFocusedWindow", "focusedWindow"}};
 
 std::string_view shorthandOf(std::string_view attribute) {
   for (const auto& [name, key] : kShorthands) {

@@ -15,9 +15,7 @@ bool Node::isControl() const {
          role_ == kTabRole;
 }
 
-bool Node::isEntryFieldOrWebArea() const {
-  return isTextEntryRole(role_) || role_ == kWebAreaRole;
-}
+bool Node::isEntryFieldOrWebArea() const { return isTextEntryRole(role_) || role_ == kWebAreaRole; }
 
 std::string_view Node::deriveName() const {
   std::string joined;

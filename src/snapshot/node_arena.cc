@@ -33,8 +33,8 @@ Node& NodeArena::make(Element element) {
 
 std::span<const Node*> NodeArena::list(size_t size) {
   if (size == 0) return {};
-  auto* places = static_cast<const Node**>(
-      memory_.allocate(size * sizeof(const Node*), alignof(const Node*)));
+  auto* places =
+      static_cast<const Node**>(memory_.allocate(size * sizeof(const Node*), alignof(const Node*)));
   std::fill_n(places, size, nullptr);
   return {places, size};
 }

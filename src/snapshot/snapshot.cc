@@ -27,9 +27,9 @@ const Node& Snapshot::place(std::vector<ReadElement>& read, int i) {
 }
 
 std::span<const Node* const> Snapshot::all(const Node& node) const {
-  return std::span<const Node* const>(allNodes()).subspan(
-      static_cast<size_t>(node.preorderIndex()),
-      static_cast<size_t>(node.subtreeEnd() - node.preorderIndex()));
+  return std::span<const Node* const>(allNodes())
+      .subspan(static_cast<size_t>(node.preorderIndex()),
+               static_cast<size_t>(node.subtreeEnd() - node.preorderIndex()));
 }
 
 bool Snapshot::inSubtree(const Node& ancestor, const Node& node) {

@@ -46,9 +46,7 @@ struct ElementHash {
 };
 struct ElementEqual {
   AccessibilityServices* services;
-  bool operator()(const Element* a, const Element* b) const {
-    return services->equal(*a, *b);
-  }
+  bool operator()(const Element* a, const Element* b) const { return services->equal(*a, *b); }
 };
 using ElementSet = std::unordered_set<const Element*, ElementHash, ElementEqual>;
 

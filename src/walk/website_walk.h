@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/bridge_error.h"
 #include "app/command_loop.h"
+#include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 
 namespace dashbridge {

@@ -37,14 +37,14 @@ std::string run(const std::string& input, const Dispatch& dispatch) {
 
 TEST(CommandLoopTest, AnswersEveryLineInOrderAndDispatchesOnlyValidCommands) {
   EchoDispatch echo;
-  std::string replies = run(
-      "{\"action\":\"open\"}\r\n"
-      "\n"
-      "[\"open\"]\n"
-      "{\"action\":\"observe\",\"action\":\"websites\"}\n"
-      "\"open\"\n"
-      "{\"action\":\"next-page\"}",
-      echo.dispatch());
+  std::string replies =
+      run("{\"action\":\"open\"}\r\n"
+          "\n"
+          "[\"open\"]\n"
+          "{\"action\":\"observe\",\"action\":\"websites\"}\n"
+          "\"open\"\n"
+          "{\"action\":\"next-page\"}",
+          echo.dispatch());
   EXPECT_EQ(replies,
             "{\"ok\":true,\"result\":{\"action\":\"open\"}}\n"
             "{\"ok\":false,\"reason\":\"layout\"}\n"
@@ -74,9 +74,8 @@ TEST(CommandLoopTest, AnswersEachBridgeErrorWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    std::string replies = run("{\"action\":\"observe\"}\n", [&](std::string_view) -> ResultDictionary {
-      throw c.error;
-    });
+    std::string replies = run("{\"action\":\"observe\"}\n",
+                              [&](std::string_view) -> ResultDictionary { throw c.error; });
     EXPECT_EQ(replies, std::string("{\"ok\":false,\"reason\":\"") + c.reason + "\"}\n");
   }
 }
@@ -87,9 +86,12 @@ TEST(CommandLoopTest, AnswersAnyOtherFailureWithLayoutAndGoesOn) {
                                 "{\"action\":\"open\"}\n",
                             [&](std::string_view) -> ResultDictionary {
                               switch (++calls) {
-                                case 1: throw std::runtime_error("unexpected");
-                                case 2: throw std::bad_alloc();
-                                default: throw 42;
+                                case 1:
+                                  throw std::runtime_error("unexpected");
+                                case 2:
+                                  throw std::bad_alloc();
+                                default:
+                                  throw 42;
                               }
                             });
   EXPECT_EQ(calls, 3);
@@ -131,8 +133,8 @@ TEST(CommandLoopTest, FlushesEachReplyBeforeTheNextCommandRuns) {
   std::string success = "{\"ok\":true,\"result\":{}}\n";
   std::string layout = "{\"ok\":false,\"reason\":\"layout\"}\n";
   EXPECT_EQ(flushesBeforeDispatch, (std::vector<size_t>{0, 2}));
-  EXPECT_EQ(recorder.flushed, (std::vector<std::string>{success, success + layout,
-                                                        success + layout + success}));
+  EXPECT_EQ(recorder.flushed,
+            (std::vector<std::string>{success, success + layout, success + layout + success}));
 }
 
 // Serves a line of `length` bytes of 'a', a line feed and `rest`, a chunk at a time, so

@@ -73,8 +73,7 @@ TEST_P(FaultInjectionTest, WithEveryReadFailingThePageIsNeverFound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, FaultInjectionTest,
-                         ::testing::ValuesIn(exampleSessionNames()),
+INSTANTIATE_TEST_SUITE_P(Examples, FaultInjectionTest, ::testing::ValuesIn(exampleSessionNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return exampleTestName(info.param);
                          });

@@ -141,15 +141,17 @@ TEST(PrivacyTest, PagesMadeToTemptTheBridgeStayUnread) {
     std::vector<std::string> unreadContents;  // entry fields and nested web areas
   };
   const Case cases[] = {
-      {"each kind of entry field at the top of a page", dashboardUrl("/"),
+      {"each kind of entry field at the top of a page",
+       dashboardUrl("/"),
        "[" + field("textField", "AXTextField") + ", " + field("textArea", "AXTextArea") + ", " +
            field("secureField", "AXSecureTextField") + "]",
        "",
        {"textField", "textArea", "secureField"}},
-      {"entry fields inside the navigation, a card, a table cell and the pagination", list,
+      {"entry fields inside the navigation, a card, a table cell and the pagination",
+       list,
        R"([{"role": "AXGroup", "subrole": "AXLandmarkNavigation", "children": [
-             {"role": "AXLink", "title": "Websites", "url": ")" + list + R"("}, )" +
-           field("navigationField", "AXTextField") + R"(]},
+             {"role": "AXLink", "title": "Websites", "url": ")" +
+           list + R"("}, )" + field("navigationField", "AXTextField") + R"(]},
            {"role": "AXGroup", "title": "example.com", "children": [
              {"role": "AXHeading", "title": "example.com"}, )" +
            field("cardField", "AXSecureTextField") + R"(]},
@@ -161,15 +163,18 @@ TEST(PrivacyTest, PagesMadeToTemptTheBridgeStayUnread) {
            field("paginationField", "AXTextField") + "]}]",
        "",
        {"navigationField", "cardField", "cellField", "paginationField"}},
-      {"web areas nested in the page, one inside another", list,
+      {"web areas nested in the page, one inside another",
+       list,
        "[" +
-           nested("outerWebArea", nested("innerWebArea", temptingElements) + ", " +
-                                      temptingElements) +
+           nested("outerWebArea",
+                  nested("innerWebArea", temptingElements) + ", " + temptingElements) +
            ", " + R"({"role": "AXGroup", "children": [)" +
            nested("groupedWebArea", temptingElements) + "]}]",
        "",
        {"outerWebArea", "groupedWebArea"}},
-      {"entry fields in the window around the web area", list, "[]",
+      {"entry fields in the window around the web area",
+       list,
+       "[]",
        field("addressBar", "AXTextField") + R"(, {"role": "AXToolbar", "children": [)" +
            field("findBar", "AXSecureTextField") + "]}, ",
        {"addressBar", "findBar"}},

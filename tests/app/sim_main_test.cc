@@ -105,8 +105,9 @@ const std::string kOpened =
 const std::string kRefused = "{\"ok\":false,\"reason\":\"action\"}\n";
 
 TEST(SimMainTest, ServesTheBuiltInSampleLikeTheBridge) {
-  SimRun run = runSim({}, "{\"action\":\"observe\"}\r\n{\"action\":\"open\"}\r\n"
-                          "{\"action\":\"open\"}");
+  SimRun run = runSim({},
+                      "{\"action\":\"observe\"}\r\n{\"action\":\"open\"}\r\n"
+                      "{\"action\":\"open\"}");
   EXPECT_EQ(run.out, kRefused + kOpened + kRefused);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 0);
@@ -119,8 +120,10 @@ TEST(SimMainTest, ExitsQuietlyAtTheEndOfInput) {
   EXPECT_EQ(run.exitStatus, 0);
 
   run = runSim({}, "\n\xFF\r\n" + std::string(100000, '[') + "\r\n");
-  EXPECT_EQ(run.out, "{\"ok\":false,\"reason\":\"layout\"}\n"
-                     "{\"ok\":false,\"reason\":\"layout\"}\n" + kRefused);
+  EXPECT_EQ(run.out,
+            "{\"ok\":false,\"reason\":\"layout\"}\n"
+            "{\"ok\":false,\"reason\":\"layout\"}\n" +
+                kRefused);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 0);
 }

@@ -134,7 +134,10 @@ TEST(WireFormatTest, ChecksCommandsInOrder) {
       {"array", R"(["open"])", "action"},
       {"empty array", "[]", "action"},
       {"escaped NUL in the value", R"({"action":"open\u0000"})", "action"},
-      {"ill-formed byte inside the value is repaired", "{\"action\":\"op\xFF" "en\"}", "action"},
+      {"ill-formed byte inside the value is repaired",
+       "{\"action\":\"op\xFF"
+       "en\"}",
+       "action"},
 
       {"255 bytes", padTo(open, 255), "open"},
       {"256 bytes", padTo(open, 256), "action"},
@@ -148,8 +151,8 @@ TEST(WireFormatTest, ChecksCommandsInOrder) {
       {"85 bad bytes and one more repair to 256", repeat("\xFF", 85) + "x", "action"},
       {"a truncated sequence is one replacement", repeat("\xE2\x82", 85), "layout"},
       {"85 truncated sequences and one more", repeat("\xE2\x82", 85) + "x", "action"},
-      {"an impossible prefix is one replacement per byte",
-       repeat("\xF0\x80\x80", 28) + "abc", "layout"},
+      {"an impossible prefix is one replacement per byte", repeat("\xF0\x80\x80", 28) + "abc",
+       "layout"},
       {"an impossible prefix and one more", repeat("\xF0\x80\x80", 28) + "abcd", "action"},
       {"too long and not JSON", std::string(256, 'x'), "action"},
       {"a long line that is not JSON", std::string(100000, '{'), "action"},

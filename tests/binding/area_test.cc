@@ -490,8 +490,8 @@ TEST_F(AreaTest, StaysBoundToTheFirstBrowserWindowAndTab) {
        [&] { desktop.frontmost->bundleIdentifier = kBrowserIdentifier; }, "focus"},
   };
   // The second window's own elements, which only a search of that window reaches.
-  const std::vector<std::string> secondWindow = {"second window", "second tabStrip",
-                                                 "second tab", "second otherTab"};
+  const std::vector<std::string> secondWindow = {"second window", "second tabStrip", "second tab",
+                                                 "second otherTab"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();

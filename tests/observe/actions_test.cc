@@ -14,13 +14,11 @@ namespace {
 // A website list with all three controls; `next` is the next-page control's extra keys.
 std::string listPage(const std::string& next = "") {
   return "[" + siteNavigation() + ", " + listTabs() + ", " +
-         pagination(button("previous", "Previous") + ", " + button("next", "Next", next)) +
-         "]";
+         pagination(button("previous", "Previous") + ", " + button("next", "Next", next)) + "]";
 }
 
 TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
-  const std::string tabsAndPages =
-      listTabs() + ", " + pagination(button("next", "Next"));
+  const std::string tabsAndPages = listTabs() + ", " + pagination(button("next", "Next"));
   struct Case {
     const char* what;
     const char* path;
@@ -30,12 +28,18 @@ TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
       {"another page with the entry", "/account", "[" + siteNavigation() + "]", {"websites"}},
       {"another page with every control", "/account", listPage(), {"websites"}},
       {"the owned list", "/websites/list", listPage(), {"collaborations", "next-page"}},
-      {"the collaborations list", "/websites/collaborations", listPage(),
+      {"the collaborations list",
+       "/websites/collaborations",
+       listPage(),
        {"collaborations", "next-page"}},
-      {"a list with a disabled next", "/websites/list", listPage(R"("enabled": false)"),
+      {"a list with a disabled next",
+       "/websites/list",
+       listPage(R"("enabled": false)"),
        {"collaborations"}},
-      {"a list without pagination", "/websites/list",
-       "[" + siteNavigation() + ", " + listTabs() + "]", {"collaborations"}},
+      {"a list without pagination",
+       "/websites/list",
+       "[" + siteNavigation() + ", " + listTabs() + "]",
+       {"collaborations"}},
       {"a list without the entry", "/websites/list", "[" + tabsAndPages + "]", {}},
       {"an empty page", "/account", "[]", {}},
   };
@@ -77,8 +81,7 @@ TEST(PressTest, ActionNotOfferedPressesNothing) {
     const char* action;
   } cases[] = {
       {"the entry on the owned list", "/websites/list", listPage(), "websites"},
-      {"the entry on the collaborations list", "/websites/collaborations", listPage(),
-       "websites"},
+      {"the entry on the collaborations list", "/websites/collaborations", listPage(), "websites"},
       {"no entry", "/account", "[]", "websites"},
       {"the tab when signed out", "/websites/list",
        "[" + listTabs() + ", " + pagination(button("next", "Next")) + "]", "collaborations"},
@@ -106,7 +109,8 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
   } cases[] = {
       {"the URL gained a query",
        [](SimulatedDesktop& d) {
-         d.pages["page"].attributes["AXURL"] = {0, *Url::parse(dashboardUrl("/websites/list?page=2"))};
+         d.pages["page"].attributes["AXURL"] = {0,
+                                                *Url::parse(dashboardUrl("/websites/list?page=2"))};
        },
        "browserChanged"},
       {"another page is shown",
@@ -121,8 +125,7 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
          SimulatedDesktop::ElementId other = d.addElement("otherWebArea");
          d.set(other, "AXRole", std::string("AXWebArea"));
          d.element(other).showsPage = true;
-         d.setChildren(elementId(d, "window"),
-                       {elementId(d, "tabStrip"), other});
+         d.setChildren(elementId(d, "window"), {elementId(d, "tabStrip"), other});
        },
        "browserChanged"},
       {"the browser lost focus", [](SimulatedDesktop& d) { d.frontmost.reset(); }, "focus"},
@@ -161,8 +164,8 @@ TEST(PressTest, ObserveNeverPresses) {
 
 TEST(PressTest, FailedPassPressesNothing) {
   ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + siteNavigation() + ", " + listTabs(dashboardUrl("/elsewhere")) +
-                        ", " + pagination(button("next", "Next")) + "]");
+                    "[" + siteNavigation() + ", " + listTabs(dashboardUrl("/elsewhere")) + ", " +
+                        pagination(button("next", "Next")) + "]");
   EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), "action");
   EXPECT_EQ(page.desktop->count("press"), 0);
   EXPECT_EQ(page.desktop->count("frontmost"), 1);

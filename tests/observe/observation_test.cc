@@ -55,17 +55,17 @@ TEST(ObservationPassTest, PageWithoutLandmarksFindsNothing) {
 TEST(ObservationPassTest, ControlsAreTheSnapshotsOwnNodes) {
   ObservedPage page(dashboardUrl("/websites/list"),
                     "[" + siteNavigation() + ", " + listTabs() + ", " +
-                        pagination(button("previous", "Previous") + ", " +
-                                   button("next", "Next")) +
+                        pagination(button("previous", "Previous") + ", " + button("next", "Next")) +
                         "]");
   Observation observation = page.observe();
   ASSERT_EQ(observation.controls.landmarks.size(), 2u);
   ASSERT_EQ(observation.controls.tabGroups.size(), 1u);
   ASSERT_EQ(observation.controls.paginations.size(), 1u);
   const std::vector<const Node*>& all = observation.page.snapshot.allNodes();
-  for (const Node* node : {observation.controls.websitesControl, observation.controls.collaborationsControl,
-                           observation.controls.nextPageControl, observation.controls.tabGroups.front(),
-                           observation.controls.paginations.front()}) {
+  for (const Node* node :
+       {observation.controls.websitesControl, observation.controls.collaborationsControl,
+        observation.controls.nextPageControl, observation.controls.tabGroups.front(),
+        observation.controls.paginations.front()}) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(all[node->preorderIndex()], node);
   }
@@ -90,19 +90,17 @@ TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
        navigation("Main", link("websites", "Websites", "https://example.org/websites/list")),
        "none"},
       {"an entry over plain http",
-       navigation("Main",
-                  link("websites", "Websites", "http://" + std::string(dashboardHost) +
-                                                   "/websites/list")),
+       navigation("Main", link("websites", "Websites",
+                               "http://" + std::string(dashboardHost) + "/websites/list")),
        "none"},
-      {"an entry without a link", navigation("Main", link("websites", "Websites", "")),
-       "none"},
+      {"an entry without a link", navigation("Main", link("websites", "Websites", "")), "none"},
       {"a disabled entry",
        navigation("Main", link("websites", "Websites", list, R"("enabled": false)")), "none"},
       {"an entry outside the landmarks",
        link("websites", "Websites", list) + ", " + navigation("Main", ""), "none"},
       {"two entries to the list",
-       navigation("Main", link("websites", "Websites", list) + ", " +
-                              link("again", " websites ", list)),
+       navigation("Main",
+                  link("websites", "Websites", list) + ", " + link("again", " websites ", list)),
        "ambiguous"},
       {"two entries in two landmarks",
        siteNavigation() + ", " + navigation("Footer", link("again", "Websites", list)),
@@ -122,16 +120,14 @@ TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
       {"a link wrapping a same-named button with its own link",
        navigation("Main", link("websites", "Websites", list,
                                R"("children": [)" +
-                                   button("inner", "Websites", R"("url": ")" + list + '"') +
-                                   "]")),
+                                   button("inner", "Websites", R"("url": ")" + list + '"') + "]")),
        "inner"},
       {"an entry named by its children",
        navigation("Main", link("websites", "", list,
                                R"("children": [{"role": "AXStaticText", "value": " WEBSITES "}])")),
        "websites"},
       {"a landmark inside a landmark holding one entry",
-       navigation("Main", navigation("Sites", link("websites", "Websites", list))),
-       "websites"},
+       navigation("Main", navigation("Sites", link("websites", "Websites", list))), "websites"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,8 +160,8 @@ TEST(CollaborationsTabTest, OnlyTheListTabGroupsTabCounts) {
            link("collaborations", "Collaborations", collaborations) + "]}",
        "none"},
       {"a disabled tab",
-       tabGroup(websitesTab + ", " + link("collaborations", "Collaborations", collaborations,
-                                          R"("enabled": false)")),
+       tabGroup(websitesTab + ", " +
+                link("collaborations", "Collaborations", collaborations, R"("enabled": false)")),
        "none"},
       {"a tab that is no control",
        tabGroup(websitesTab + R"(, {"id": "collaborations", "role": "AXStaticText",
@@ -199,13 +195,12 @@ TEST(PaginationTest, HoldsOnlyPreviousAndNextControls) {
       {"spelled out, as links",
        pagination(link("previous", "Previous page", "") + ", " + link("next", "Next Page", "")),
        "next"},
-      {"named website pagination",
-       navigation("Website pagination", button("next", "Next")), "next"},
+      {"named website pagination", navigation("Website pagination", button("next", "Next")),
+       "next"},
       {"a disabled next",
        pagination(previous + ", " + button("next", "Next", R"("enabled": false)")), "none"},
       {"page-number buttons",
-       pagination(previous + ", " + button("one", "1") + ", " + button("next", "Next")),
-       "layout"},
+       pagination(previous + ", " + button("one", "1") + ", " + button("next", "Next")), "layout"},
       {"a page-size pop-up",
        pagination(button("next", "Next") +
                   R"(, {"role": "AXPopUpButton", "title": "20 per page"})"),
@@ -228,8 +223,9 @@ TEST(PaginationTest, HoldsOnlyPreviousAndNextControls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(outcome(dashboardUrl("/websites/list"), c.content, &NavigationControls::nextPageControl),
-              c.expected);
+    EXPECT_EQ(
+        outcome(dashboardUrl("/websites/list"), c.content, &NavigationControls::nextPageControl),
+        c.expected);
   }
 }
 
@@ -239,9 +235,7 @@ TEST(LinkCheckTest, ControlLinksLeadToTheirPaths) {
   auto websitesEntry = [](const std::string& url) {
     return navigation("Main", link("websites", "Websites", url));
   };
-  auto nextLink = [](const std::string& url) {
-    return pagination(link("next", "Next", url));
-  };
+  auto nextLink = [](const std::string& url) { return pagination(link("next", "Next", url)); };
   struct Case {
     const char* what;
     std::string content;
@@ -278,10 +272,10 @@ TEST(LinkCheckTest, ControlLinksLeadToTheirPaths) {
 
 TEST(LinkCheckTest, EarlierStepsDecideFirst) {
   // A bad tab link and an ambiguous pagination: the pagination step comes first.
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + listTabs(dashboardUrl("/elsewhere")) + ", " +
-                        pagination(button("next", "Next")) + ", " +
-                        pagination(button("again", "Next")) + "]");
+  ObservedPage page(dashboardUrl("/websites/list"), "[" + listTabs(dashboardUrl("/elsewhere")) +
+                                                        ", " + pagination(button("next", "Next")) +
+                                                        ", " + pagination(button("again", "Next")) +
+                                                        "]");
   EXPECT_EQ(reasonOf([&] { page.observe(); }), "ambiguous");
 }
 

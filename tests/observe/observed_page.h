@@ -108,8 +108,7 @@ inline std::string pagination(std::string_view controls) {
 }
 
 /// A button with the id and title given.
-inline std::string button(std::string_view id, std::string_view title,
-                          std::string_view more = "") {
+inline std::string button(std::string_view id, std::string_view title, std::string_view more = "") {
   std::string text = R"({"id": ")" + std::string(id) + R"(", "role": "AXButton", "title": ")" +
                      std::string(title) + '"';
   if (!more.empty()) text += ", " + std::string(more);

@@ -21,8 +21,7 @@ std::string heading(const std::string& title) {
 const std::string siteTools = R"({"role": "AXButton", "title": "Site tools"})";
 
 // A labelled group with the id and children given, as a website card is written.
-std::string group(const std::string& id, const std::string& label,
-                  const std::string& children) {
+std::string group(const std::string& id, const std::string& label, const std::string& children) {
   return R"({"id": ")" + id + R"(", "role": "AXGroup", "description": ")" + label +
          R"(", "children": [)" + children + "]}";
 }
@@ -157,9 +156,8 @@ TEST(ListStateTest, SignedInOnAListWithBothControls) {
       {"a list without the tabs", "/websites/list", siteNavigation(), true, false},
       {"a list without the entry", "/websites/list", listTabs(), true, false},
       {"a list with a disabled entry", "/websites/list",
-       navigation("Main",
-                  link("websites", "Websites", dashboardUrl("/websites/list"),
-                       R"("enabled": false)")) +
+       navigation("Main", link("websites", "Websites", dashboardUrl("/websites/list"),
+                               R"("enabled": false)")) +
            ", " + listTabs(),
        true, false},
       {"another page", "/account", both, false, false},
@@ -220,16 +218,12 @@ TEST(WebsiteCardTest, GroupWithOneDomainHeadingAndOneSiteToolsControl) {
                                            "enabled": false})"),
        {"example.com"},
        {"a"}},
-      {"a second heading", group("a", "example.com", card + ", " + heading("example.com")),
-       {},
-       {}},
+      {"a second heading", group("a", "example.com", card + ", " + heading("example.com")), {}, {}},
       {"a second heading of another domain",
        group("a", "example.com", card + ", " + heading("example.org")),
        {},
        {}},
-      {"a second site tools control", group("a", "example.com", card + ", " + siteTools),
-       {},
-       {}},
+      {"a second site tools control", group("a", "example.com", card + ", " + siteTools), {}, {}},
       {"site tools that is no control",
        group("a", "example.com",
              heading("example.com") + R"(, {"role": "AXStaticText", "value": "Site tools"})"),
@@ -237,15 +231,11 @@ TEST(WebsiteCardTest, GroupWithOneDomainHeadingAndOneSiteToolsControl) {
        {}},
       {"a heading that is no direct child",
        group("a", "example.com",
-             R"({"role": "AXGroup", "children": [)" + heading("example.com") + "]}, " +
-                 siteTools),
+             R"({"role": "AXGroup", "children": [)" + heading("example.com") + "]}, " + siteTools),
        {},
        {}},
       {"a label of another domain", group("a", "example.org", card), {}, {}},
-      {"a group without a label",
-       R"({"role": "AXGroup", "children": [)" + card + "]}",
-       {},
-       {}},
+      {"a group without a label", R"({"role": "AXGroup", "children": [)" + card + "]}", {}, {}},
       {"two cards with one domain",
        group("a", "example.com", card) + ", " + group("b", "example.com", card),
        {"example.com"},
@@ -282,8 +272,7 @@ TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
   } cases[] = {
       {"a progress indicator", R"({"id": "sign", "role": "AXProgressIndicator"})", true},
       {"a busy node", R"({"id": "sign", "role": "AXGroup", "busy": true})", true},
-      {"a loading group", R"({"id": "sign", "role": "AXGroup", "description": "Loading"})",
-       true},
+      {"a loading group", R"({"id": "sign", "role": "AXGroup", "description": "Loading"})", true},
       {"a group loading with dots",
        R"({"id": "sign", "role": "AXGroup", "description": "Loading..."})", true},
       {"a group loading with an ellipsis",

@@ -356,7 +356,8 @@ TEST(ReportTest, ReadsEachSubroleOnceAndCopesWithAFullPage) {
   }
   // Every node's but the filter field's: nothing more is read of an entry field.
   size_t fields = 0;
-  for (const Node* node : observation.page.snapshot.allNodes()) fields += node->isEntryFieldOrWebArea();
+  for (const Node* node : observation.page.snapshot.allNodes())
+    fields += node->isEntryFieldOrWebArea();
   EXPECT_EQ(fields, 1u);
   EXPECT_EQ(subroleReads.size(), observation.page.snapshot.allNodes().size() - fields);
   for (const auto& [element, reads] : subroleReads) EXPECT_EQ(reads, 1) << element;

@@ -12,7 +12,8 @@ namespace {
 struct ReaderWorld {
   explicit ReaderWorld(std::string_view elementKeys)
       : desktop(loadWorld(R"({"format": 1, "applications": [{"pid": 1, "element":
-          {"id": "e", )" + std::string(elementKeys) + R"(}}],
+          {"id": "e", )" + std::string(elementKeys) +
+                          R"(}}],
           "pages": {"p": {"children": [{"id": "c"}]}}})")),
         e(desktop->createApplication(1)) {}
 
@@ -59,10 +60,8 @@ TEST(ReadersTest, ChildrenIsTheListOrEmpty) {
     const char* what;
     const char* children;
   } cases[] = {
-      {"unreadable", R"({"error": -25205})"},
-      {"empty list", R"([])"},
-      {"no value", R"({"none": true})"},
-      {"one element, not a list", R"({"element": "c"})"},
+      {"unreadable", R"({"error": -25205})"}, {"empty list", R"([])"},
+      {"no value", R"({"none": true})"},      {"one element, not a list", R"({"element": "c"})"},
       {"text", R"({"text": "c"})"},
   };
   for (const Case& c : cases) {
@@ -108,8 +107,8 @@ TEST(ReadersTest, UrlTakesAUrlValueAsItIsAndParsesTrimmedText) {
     int copies;
   } cases[] = {
       {"a URL value, read once", R"("https://h/a?b")", "https://h/a?b", 1},
-      {"text with white space around it", R"({"text": " \n https://h/list \n"})",
-       "https://h/list", 2},
+      {"text with white space around it", R"({"text": " \n https://h/list \n"})", "https://h/list",
+       2},
       {"empty text", R"({"text": ""})", std::nullopt, 2},
       {"text of white space only", R"({"text": "  "})", std::nullopt, 2},
       {"text the parser rejects", R"({"text": "https://a b/"})", std::nullopt, 2},
@@ -155,8 +154,8 @@ TEST(ReadersTest, ReadsOfABulkCopyGiveWhatTheReadingFormsGive) {
                        "focusedWindow": "c", "url": {"text": " https://h/x "},
                        "children": [{"ref": "c"}], "subrole": {"none": true})");
   SimulatedDesktop& desktop = *world.desktop;
-  const char* attributes[] = {"AXTitle", "AXDescription", "AXValue", "AXSelected",
-                              "AXEnabled", "AXFocusedWindow", "AXURL", "AXChildren",
+  const char* attributes[] = {"AXTitle",   "AXDescription",   "AXValue", "AXSelected",
+                              "AXEnabled", "AXFocusedWindow", "AXURL",   "AXChildren",
                               "AXSubrole", "AXHelp"};
   std::vector<AttributeRequest> requests;
   for (const char* attribute : attributes) requests.push_back({&world.e, attribute});

@@ -42,12 +42,12 @@ TEST(TextTest, LowercasesWithTheFullMappingAndNoLocale) {
   } cases[] = {
       {"My WEBSITES", "my websites"},
       {"\u00C0\u00C9\u00CE", "\u00E0\u00E9\u00EE"},
-      {"\u0130stanbul", "i\u0307stanbul"},     // dotted capital I maps to two code points
-      {"I", "i"},                              // no Turkish dotless i
+      {"\u0130stanbul", "i\u0307stanbul"},           // dotted capital I maps to two code points
+      {"I", "i"},                                    // no Turkish dotless i
       {"\u03A3\u0391\u03A3", "\u03C3\u03B1\u03C2"},  // final sigma
       {"Stra\u00DFe", "stra\u00DFe"},
-      {"\uFF21\uFF22", "\uFF41\uFF42"},        // full-width letters
-      {"\u01C5", "\u01C6"},                    // title-case digraph
+      {"\uFF21\uFF22", "\uFF41\uFF42"},  // full-width letters
+      {"\u01C5", "\u01C6"},              // title-case digraph
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -96,9 +96,8 @@ TEST(TextTest, CountsAndCutsUserPerceivedCharacters) {
   } cases[] = {
       {"ASCII", "abc", 3, "ab"},
       {"combining marks", "e\u0301\u0302a\u0308z", 3, "e\u0301\u0302a\u0308"},
-      {"emoji ZWJ sequence",
-       "\U0001F469\u200D\U0001F469\u200D\U0001F467x\U0001F44D\U0001F3FD",
-       3, "\U0001F469\u200D\U0001F469\u200D\U0001F467x"},
+      {"emoji ZWJ sequence", "\U0001F469\u200D\U0001F469\u200D\U0001F467x\U0001F44D\U0001F3FD", 3,
+       "\U0001F469\u200D\U0001F469\u200D\U0001F467x"},
       {"flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7\U0001F1EE", 3,
        "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"},
       {"CR LF is one character", "\r\nab", 3, "\r\na"},

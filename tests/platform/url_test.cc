@@ -64,8 +64,8 @@ TEST(UrlTest, ReportsEachPartAsWritten) {
 }
 
 TEST(UrlTest, RejectsTextThatIsNoUrlReference) {
-  const char* texts[] = {"", " https://h/", "https://h/ ", "https://a b/", "https://h:8x/",
-                         "https://h/a#b#c"};
+  const char* texts[] = {
+      "", " https://h/", "https://h/ ", "https://a b/", "https://h:8x/", "https://h/a#b#c"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Url::parse(text));

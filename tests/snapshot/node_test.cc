@@ -138,8 +138,9 @@ TEST(NodeTest, CountsAcrossTopNodesAndRecordsPreorderPositions) {
 
   // The bound counts the nodes of every top node: 5999 before two more is too many.
   Id nearlyFull = tree.add("AXGroup", {}, tree.many(5998));
-  EXPECT_THROW(Snapshot(tree.desktop, {tree.desktop.handle(nearlyFull), tree.desktop.handle(second)}),
-               BridgeError);
+  EXPECT_THROW(
+      Snapshot(tree.desktop, {tree.desktop.handle(nearlyFull), tree.desktop.handle(second)}),
+      BridgeError);
 }
 
 TEST(NodeTest, ReadsNothingOfEntryFieldsAndWebAreasButRoleAndEnabled) {
@@ -181,11 +182,10 @@ Id word(Tree& tree, const char* text) {
 // A node "node" of `role` holding the word "Go", with `attribute` set, and beside it an
 // entry field "field" that labels or describes it.
 Id labelledBy(Tree& tree, const char* role, const char* attribute) {
-  Id node = tree.add(role, {{attribute, std::string("typed secret")}}, {word(tree, "Go")},
-                     "node");
+  Id node = tree.add(role, {{attribute, std::string("typed secret")}}, {word(tree, "Go")}, "node");
   Id field = tree.add("AXTextField",
-                      {{"AXServesAsTitleForUIElements", SimulatedDesktop::ElementList{{node}}}},
-                      {}, "field");
+                      {{"AXServesAsTitleForUIElements", SimulatedDesktop::ElementList{{node}}}}, {},
+                      "field");
   return tree.add("AXGroup", {}, {node, field});
 }
 
@@ -201,8 +201,8 @@ TEST(NodeTest, KeepsLabelsComputedFromEntryFieldsOutOfTheSnapshot) {
     const char* name;
   };
   const Case cases[] = {
-      {"a button labelled by a field",
-       [](Tree& t) { return labelledBy(t, "AXButton", "AXTitle"); }, "", "Go"},
+      {"a button labelled by a field", [](Tree& t) { return labelledBy(t, "AXButton", "AXTitle"); },
+       "", "Go"},
       {"a heading described by a field",
        [](Tree& t) { return labelledBy(t, "AXHeading", "AXDescription"); }, "", "Go"},
       {"a cell holding a field",
@@ -237,8 +237,8 @@ TEST(NodeTest, KeepsLabelsComputedFromEntryFieldsOutOfTheSnapshot) {
        "", "Amount"},
       {"a button labelled by a group holding a field",
        [](Tree& t) {
-         Id node = t.add("AXButton", {{"AXTitle", std::string("Name typed")}},
-                         {word(t, "Open")}, "node");
+         Id node =
+             t.add("AXButton", {{"AXTitle", std::string("Name typed")}}, {word(t, "Open")}, "node");
          Id field = t.add("AXTextField", {{"AXValue", std::string("typed")}}, {}, "field");
          Id box = t.add("AXGroup",
                         {{"AXServesAsTitleForUIElements", SimulatedDesktop::ElementList{{node}}}},
@@ -321,16 +321,26 @@ TEST(NodeTest, TakesTheTitleThenStaticTextValueThenDescription) {
     const char* label;
   };
   const Case cases[] = {
-      {"title first", "AXButton",
-       {{"AXTitle", "Save"}, {"AXValue", "v"}, {"AXDescription", "d"}}, "Save"},
-      {"static text value, trimmed", "AXStaticText",
-       {{"AXTitle", ""}, {"AXValue", "  Websites \n"}, {"AXDescription", "d"}}, "Websites"},
-      {"value of any other role is not read", "AXButton",
-       {{"AXTitle", ""}, {"AXValue", "v"}, {"AXDescription", "Close"}}, "Close"},
-      {"title of white space only", "AXLink",
-       {{"AXTitle", " \u00A0\n"}, {"AXDescription", "Help"}}, "Help"},
-      {"title that is not text", "AXButton",
-       {{"AXTitle", 3.0}, {"AXDescription", "Three"}}, "Three"},
+      {"title first",
+       "AXButton",
+       {{"AXTitle", "Save"}, {"AXValue", "v"}, {"AXDescription", "d"}},
+       "Save"},
+      {"static text value, trimmed",
+       "AXStaticText",
+       {{"AXTitle", ""}, {"AXValue", "  Websites \n"}, {"AXDescription", "d"}},
+       "Websites"},
+      {"value of any other role is not read",
+       "AXButton",
+       {{"AXTitle", ""}, {"AXValue", "v"}, {"AXDescription", "Close"}},
+       "Close"},
+      {"title of white space only",
+       "AXLink",
+       {{"AXTitle", " \u00A0\n"}, {"AXDescription", "Help"}},
+       "Help"},
+      {"title that is not text",
+       "AXButton",
+       {{"AXTitle", 3.0}, {"AXDescription", "Three"}},
+       "Three"},
       {"nothing readable", "AXStaticText", {}, ""},
       {"inner white space kept", "AXHeading", {{"AXTitle", "Sign\n  in"}}, "Sign\n  in"},
   };
@@ -346,9 +356,9 @@ TEST(NodeTest, TakesTheTitleThenStaticTextValueThenDescription) {
 }
 
 TEST(NodeTest, CutsLabelsAtThreeHundredUserPerceivedCharacters) {
-  const std::string combining = "e\u0301";                           // é as two code points
+  const std::string combining = "e\u0301";                                  // é as two code points
   const std::string family = "\U0001F469\u200D\U0001F467\u200D\U0001F466";  // one emoji
-  const std::string flag = "\U0001F1E9\U0001F1EA";                   // one flag
+  const std::string flag = "\U0001F1E9\U0001F1EA";                          // one flag
   struct Case {
     const char* what;
     std::string title;
@@ -472,18 +482,16 @@ TEST(NodeTest, AppliesTheTableRule) {
        },
        BridgeError::layout},
       {"a cell as a child of the table",
-       [](Tree& t, const Cells&) { return std::vector<Id>{t.add("AXCell")}; },
+       [](Tree& t, const Cells&) { return std::vector<Id>{t.add("AXCell")}; }, BridgeError::layout},
+      {"a child without a role", [](Tree& t, const Cells&) { return std::vector<Id>{t.add("")}; },
        BridgeError::layout},
-      {"a child without a role",
-       [](Tree& t, const Cells&) { return std::vector<Id>{t.add("")}; }, BridgeError::layout},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Tree tree;
     Cells cells = {{tree.add("AXCell"), tree.add("AXCell")},
-                                          {tree.add("AXCell"), tree.add("AXCell")}};
-    std::vector<Id> children = {tree.add("AXRow", {}, cells[0]),
-                                tree.add("AXRow", {}, cells[1])};
+                   {tree.add("AXCell"), tree.add("AXCell")}};
+    std::vector<Id> children = {tree.add("AXRow", {}, cells[0]), tree.add("AXRow", {}, cells[1])};
     for (Id other : c.others(tree, cells)) children.push_back(other);
     Id table = tree.add("AXTable", {}, children);
     EXPECT_EQ(tree.buildError(table), c.error);
@@ -503,9 +511,9 @@ TEST(NodeTest, TableRuleAppliesToTablesOnly) {
   EXPECT_TRUE(tree.build(emptyTable).children().empty());
 
   Id cell = tree.add("AXCell");
-  Id outline = tree.add("AXOutline", {},
-                        {tree.add("AXRow", {}, {cell}), tree.add("AXColumn", {}, {cell}),
-                         tree.add("AXCell")});
+  Id outline = tree.add(
+      "AXOutline", {},
+      {tree.add("AXRow", {}, {cell}), tree.add("AXColumn", {}, {cell}), tree.add("AXCell")});
   EXPECT_EQ(tree.build(outline).children().size(), 3u);
 }
 
@@ -521,13 +529,13 @@ TEST(NodeTest, NamesANodeByItsLabelOrItsChildren) {
     const char* normalizedName;
   };
   const Case cases[] = {
-      {"label over children", tree.add("AXButton", {{"AXTitle", "Next"}}, {text("Page 2")}),
-       "Next", "next"},
+      {"label over children", tree.add("AXButton", {{"AXTitle", "Next"}}, {text("Page 2")}), "Next",
+       "next"},
       {"an empty child keeps its place",
        tree.add("AXGroup", {}, {text("Your"), tree.add("AXGroup"), text("Websites")}),
        "Your  Websites", "your websites"},
-      {"children with empty names", tree.add("AXGroup", {}, {tree.add("AXGroup"), text("")}),
-       "", ""},
+      {"children with empty names", tree.add("AXGroup", {}, {tree.add("AXGroup"), text("")}), "",
+       ""},
       {"no label, no children", tree.add("AXGroup"), "", ""},
       {"names from deeper down",
        tree.add("AXLink", {},
@@ -578,8 +586,8 @@ TEST(NodeTest, ControlsAreKnownByRoleAlone) {
     bool control;
   };
   const Case cases[] = {
-      {"AXButton", true},      {"AXLink", true},        {"AXRadioButton", true},
-      {"AXTab", true},         {"AXTabButton", false},  {"AXStaticText", false},
+      {"AXButton", true},       {"AXLink", true},       {"AXRadioButton", true},
+      {"AXTab", true},          {"AXTabButton", false}, {"AXStaticText", false},
       {"AXPopUpButton", false}, {"AXCheckBox", false},  {"", false},
   };
   for (const Case& c : cases) {

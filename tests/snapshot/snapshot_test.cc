@@ -100,9 +100,8 @@ TEST_F(SnapshotTest, TellsWhetherANodeLiesInASubtree) {
 }
 
 TEST_F(SnapshotTest, CountsWithinSubtreesAndCoversNodesBySubtrees) {
-  SubtreeCounts bOrD(snapshot_, [](const Node& node) {
-    return node.label() == "b" || node.label() == "d";
-  });
+  SubtreeCounts bOrD(snapshot_,
+                     [](const Node& node) { return node.label() == "b" || node.label() == "d"; });
   EXPECT_EQ(bOrD.within(a_), 2);
   EXPECT_EQ(bOrD.within(b_), 2);
   EXPECT_EQ(bOrD.within(d_), 1);

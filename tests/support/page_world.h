@@ -42,15 +42,18 @@ inline std::string pageWorldText(std::string_view url, std::string_view contentJ
   return R"({"format": 1,
     "defaultBrowser": {"location": "/Applications/Browser.app", "bundleIdentifier": )" +
          browser + R"(},
-    "frontmost": {"bundleIdentifier": )" + browser + R"(, "pid": )" + pid + R"(},
-    "applications": [{"pid": )" + pid + R"(, "element":
+    "frontmost": {"bundleIdentifier": )" +
+         browser + R"(, "pid": )" + pid + R"(},
+    "applications": [{"pid": )" +
+         pid + R"(, "element":
       {"id": "browser", "role": "AXApplication", "focusedWindow": "window", "children": [
         {"id": "window", "role": "AXWindow", "children": [
           {"id": "tabStrip", "role": "AXTabGroup", "children": [
             {"id": "selectedTab", "role": "AXRadioButton", "selected": true}]},
           {"id": "webArea", "role": "AXWebArea", "showsPage": true}]}]}}],
-    "pages": {"page": {"url": )" + json(url).dump() + R"(, "busy": )" +
-         (busy ? "true" : "false") + R"(, "children": )" + std::string(contentJson) + R"(}},
+    "pages": {"page": {"url": )" +
+         json(url).dump() + R"(, "busy": )" + (busy ? "true" : "false") + R"(, "children": )" +
+         std::string(contentJson) + R"(}},
     "page": "page"})";
 }
 

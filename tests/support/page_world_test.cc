@@ -14,8 +14,7 @@ TEST(PageWorldTest, TheDefaultBrowserIsFrontmostShowingThePageInItsWebArea) {
   ASSERT_TRUE(desktop->frontmost);
   EXPECT_EQ(desktop->frontmost->bundleIdentifier, kPageBrowser);
   EXPECT_EQ(desktop->defaultBrowser.bundleIdentifier, kPageBrowser);
-  EXPECT_EQ(desktop->bundleAt(*desktop->defaultBrowser.location)->bundleIdentifier,
-            kPageBrowser);
+  EXPECT_EQ(desktop->bundleAt(*desktop->defaultBrowser.location)->bundleIdentifier, kPageBrowser);
 
   Element app = desktop->createApplication(kPageBrowserPid);
   Element window = element(*desktop, app, "AXFocusedWindow");
@@ -28,8 +27,8 @@ TEST(PageWorldTest, TheDefaultBrowserIsFrontmostShowingThePageInItsWebArea) {
 
   Element webArea = inWindow[1];
   EXPECT_EQ(text(*desktop, webArea, "AXRole"), "AXWebArea");
-  EXPECT_EQ(url(*desktop, webArea)->text(), "https://" + std::string(dashboardHost) +
-                                                "/websites/list");
+  EXPECT_EQ(url(*desktop, webArea)->text(),
+            "https://" + std::string(dashboardHost) + "/websites/list");
   EXPECT_EQ(boolean(*desktop, webArea, "AXElementBusy"), true);
   std::vector<Element> content = children(*desktop, webArea);
   ASSERT_EQ(content.size(), 2u);

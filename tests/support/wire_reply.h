@@ -85,8 +85,7 @@ inline std::string reportFault(const Json& result) {
     if (!result.at(flag).is_boolean()) return std::string(flag) + " is not a boolean";
   }
   const Json& view = result.at("view");
-  if (!view.is_string() ||
-      (view != "owned" && view != "collaborations" && view != "unknown")) {
+  if (!view.is_string() || (view != "owned" && view != "collaborations" && view != "unknown")) {
     return "view is not one of the three views";
   }
   const Json& domains = result.at("domains");
@@ -99,8 +98,7 @@ inline std::string reportFault(const Json& result) {
   }
   const Json& actions = result.at("actions");
   if (!isTextList(actions)) return "actions is not a list of texts";
-  constexpr std::array<std::string_view, 3> kOrder = {"websites", "collaborations",
-                                                      "next-page"};
+  constexpr std::array<std::string_view, 3> kOrder = {"websites", "collaborations", "next-page"};
   size_t next = 0;
   for (const Json& action : actions) {
     std::string_view name = action.get_ref<const std::string&>();
@@ -154,8 +152,8 @@ inline std::string wireReplyFault(std::string_view line, std::string_view action
   } else if (keys == std::set<std::string>{"clicked"}) {
     if (result.at("clicked") != true) return "bad press result";
     resultOf = "press";
-  } else if (keys == std::set<std::string>{"actions", "domains", "inList", "loading",
-                                           "signedIn", "view"}) {
+  } else if (keys ==
+             std::set<std::string>{"actions", "domains", "inList", "loading", "signedIn", "view"}) {
     std::string fault = wire_reply_detail::reportFault(result);
     if (!fault.empty()) return "bad report: " + fault;
     resultOf = "observe";

@@ -147,8 +147,8 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application) {
   std::optional<std::string> address;
   CallBatch batch = newBatch();
   const std::shared_ptr<AtspiApplication>& known = applications_.at(application.busName);
-  batch.call(known, kRootPath, "org.a11y.atspi.Application", "GetApplicationBusAddress",
-             nullptr, G_VARIANT_TYPE("(s)"), [&address](GVariant* reply, const GError*) {
+  batch.call(known, kRootPath, "org.a11y.atspi.Application", "GetApplicationBusAddress", nullptr,
+             G_VARIANT_TYPE("(s)"), [&address](GVariant* reply, const GError*) {
                const char* text = nullptr;
                if (reply != nullptr) g_variant_get(reply, "(&s)", &text);
                if (text != nullptr) address = text;
@@ -208,9 +208,8 @@ std::vector<std::optional<int>> AtspiAccessibilityServices::processesOf(
   CallBatch batch = newBatch();
   for (std::size_t i = 0; i < applications.size(); ++i) {
     batch.call(application(kBusDaemon), "/org/freedesktop/DBus", kBusDaemon,
-               "GetConnectionUnixProcessID",
-               g_variant_new("(s)", applications[i].busName.c_str()), G_VARIANT_TYPE("(u)"),
-               [&process = processes[i]](GVariant* reply, const GError*) {
+               "GetConnectionUnixProcessID", g_variant_new("(s)", applications[i].busName.c_str()),
+               G_VARIANT_TYPE("(u)"), [&process = processes[i]](GVariant* reply, const GError*) {
                  if (reply == nullptr) return;
                  guint32 id = 0;
                  g_variant_get(reply, "(u)", &id);
@@ -289,8 +288,8 @@ void AtspiAccessibilityServices::keepCacheItems(AtspiApplication& application,
   }
 }
 
-void AtspiAccessibilityServices::findActiveFrame(CallBatch& batch,
-                                                 const AtspiElementHandle& root, Found found) {
+void AtspiAccessibilityServices::findActiveFrame(CallBatch& batch, const AtspiElementHandle& root,
+                                                 Found found) {
   std::shared_ptr<AtspiApplication> owner = root.application();
   std::string rootPath = root.path();
   // Decides among the children of the root once their states are known.
@@ -365,8 +364,8 @@ void AtspiAccessibilityServices::withFacts(
   };
   if (read.command != command_) {
     AtspiApplication& owner = *element.application();
-    auto cached = owner.itemsCommand == command_ ? owner.items.find(element.path())
-                                                 : owner.items.end();
+    auto cached =
+        owner.itemsCommand == command_ ? owner.items.find(element.path()) : owner.items.end();
     if (cached != owner.items.end()) {
       read.command = command_;
       settle(cached->second.role, cached->second.states);
@@ -421,8 +420,7 @@ void AtspiAccessibilityServices::readProperties(
              });
 }
 
-void AtspiAccessibilityServices::readChildren(CallBatch& batch,
-                                              const AtspiElementHandle& element,
+void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiElementHandle& element,
                                               ChildrenDone then) {
   std::shared_ptr<AtspiApplication> owner = element.application();
   if (owner->itemsCommand == command_) {
@@ -441,8 +439,8 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch,
   // the call that gives them all.
   auto byIndex = [this, &batch, owner, path, then]() {
     batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
-               G_VARIANT_TYPE("(v)"), [this, &batch, owner, path, then](GVariant* reply,
-                                                                         const GError*) {
+               G_VARIANT_TYPE("(v)"),
+               [this, &batch, owner, path, then](GVariant* reply, const GError*) {
                  gint32 count = numberIn(reply).value_or(-1);
                  if (count < 0) return then(std::nullopt);
                  if (count == 0) return then(std::vector<Element>{});
@@ -457,8 +455,8 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch,
                    then(handlesOf(all));
                  });
                  for (gint32 i = 0; i < count; ++i) {
-                   batch.call(owner, path, kAccessible, "GetChildAtIndex",
-                              g_variant_new("(i)", i), G_VARIANT_TYPE("((so))"),
+                   batch.call(owner, path, kAccessible, "GetChildAtIndex", g_variant_new("(i)", i),
+                              G_VARIANT_TYPE("((so))"),
                               [children, i, done](GVariant* childReply, const GError*) {
                                 if (childReply != nullptr) {
                                   GVariant* reference = onlyValue(childReply);
@@ -508,23 +506,23 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
       return then(std::move(objects));
     }
     auto offsets = std::make_shared<std::vector<std::optional<gint32>>>(objects.size());
-    auto placed = joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets,
-                                                  then] {
-      std::vector<int> known;
-      for (const std::optional<gint32>& offset : *offsets) {
-        if (!offset) return then(std::nullopt);
-        known.push_back(*offset);
-      }
-      std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
-      if (!pieces) return then(std::nullopt);
-      std::vector<Element> all;
-      for (const TextPiece& piece : *pieces) {
-        all.push_back(piece.child >= 0 ? (**children)[piece.child]
-                                       : std::make_shared<AtspiTextRunHandle>(
-                                             owner, path, piece.start, piece.end));
-      }
-      then(std::move(all));
-    });
+    auto placed =
+        joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets, then] {
+          std::vector<int> known;
+          for (const std::optional<gint32>& offset : *offsets) {
+            if (!offset) return then(std::nullopt);
+            known.push_back(*offset);
+          }
+          std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
+          if (!pieces) return then(std::nullopt);
+          std::vector<Element> all;
+          for (const TextPiece& piece : *pieces) {
+            all.push_back(piece.child >= 0 ? (**children)[piece.child]
+                                           : std::make_shared<AtspiTextRunHandle>(
+                                                 owner, path, piece.start, piece.end));
+          }
+          then(std::move(all));
+        });
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const AtspiElementHandle* child = atspiHandle(objects[i]);
       batch.call(child->application(), child->path(), kProperties, "Get",
@@ -607,8 +605,7 @@ void AtspiAccessibilityServices::readLabelledTargets(CallBatch& batch,
              });
 }
 
-void AtspiAccessibilityServices::readAttributes(CallBatch& batch,
-                                                const AtspiElementHandle& element,
+void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiElementHandle& element,
                                                 const AtspiElementHandle::Facts* facts,
                                                 std::span<const AttributeRequest> requests,
                                                 const std::vector<std::size_t>& indexes,
@@ -753,10 +750,11 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
   for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
     const std::vector<std::size_t>& indexes = byElement.at(element);
-    withFacts(batch, *element, [this, &batch, element, requests, &indexes,
-                                &reads](const AtspiElementHandle::Facts* facts) {
-      readAttributes(batch, *element, facts, requests, indexes, reads);
-    });
+    withFacts(batch, *element,
+              [this, &batch, element, requests, &indexes,
+               &reads](const AtspiElementHandle::Facts* facts) {
+                readAttributes(batch, *element, facts, requests, indexes, reads);
+              });
   }
   batch.run();
   return reads;

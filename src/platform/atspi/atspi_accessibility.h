@@ -41,8 +41,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   Element createApplication(int processIdentifier) override;
   /// Sets the time-out of every call, for all applications alike.
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element,
-                                   std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
   /// Does the element's default action, its first.
@@ -102,8 +101,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
                                ChildrenDone then);
   /// Starts the reads of `indexes` of `requests`, all of `run`.
   void readRun(CallBatch& batch, const AtspiTextRunHandle& run,
-               std::span<const AttributeRequest> requests,
-               const std::vector<std::size_t>& indexes, std::vector<AttributeRead>& reads);
+               std::span<const AttributeRequest> requests, const std::vector<std::size_t>& indexes,
+               std::vector<AttributeRead>& reads);
   /// The elements `element` labels or describes, as "AXServesAsTitleForUIElements".
   void readLabelledTargets(CallBatch& batch, const AtspiElementHandle& element,
                            AttributeRead& read);

@@ -55,8 +55,8 @@ std::optional<StateBits> stateBitsIn(GVariant* value) {
     return std::nullopt;
   }
   gsize count = 0;
-  const auto* words = static_cast<const guint32*>(
-      g_variant_get_fixed_array(value, &count, sizeof(guint32)));
+  const auto* words =
+      static_cast<const guint32*>(g_variant_get_fixed_array(value, &count, sizeof(guint32)));
   StateBits states = 0;
   for (gsize i = 0; i < count && i < 2; ++i) states |= StateBits{words[i]} << (32 * i);
   return states;
@@ -165,8 +165,8 @@ std::optional<std::vector<CacheItem>> cacheItemsIn(GVariant* reply) {
     std::optional<StateBits> bits = stateBitsIn(states);
     whole = objectReference && parentReference && bits && childCount >= 0;
     if (whole) {
-      result.push_back(CacheItem{std::move(*objectReference), std::move(*parentReference),
-                                 index, childCount, static_cast<AtspiRole>(role), *bits});
+      result.push_back(CacheItem{std::move(*objectReference), std::move(*parentReference), index,
+                                 childCount, static_cast<AtspiRole>(role), *bits});
     }
     g_variant_unref(states);
     g_variant_unref(parent);

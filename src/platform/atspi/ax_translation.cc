@@ -37,8 +37,8 @@ constexpr RoleName kRoleNames[] = {
 
 // Roles that hold typed text; with the editable state they decide the text-field roles.
 constexpr AtspiRole kEntryRoles[] = {
-    ATSPI_ROLE_ENTRY, ATSPI_ROLE_TEXT, ATSPI_ROLE_SPIN_BUTTON, ATSPI_ROLE_TERMINAL,
-    ATSPI_ROLE_EDITBAR,
+    ATSPI_ROLE_ENTRY,    ATSPI_ROLE_TEXT,    ATSPI_ROLE_SPIN_BUTTON,
+    ATSPI_ROLE_TERMINAL, ATSPI_ROLE_EDITBAR,
 };
 
 struct SubroleName {
@@ -48,10 +48,14 @@ struct SubroleName {
 
 // The first entry of "xml-roles" by its ARIA role name.
 constexpr SubroleName kXmlRoleSubroles[] = {
-    {"navigation", "AXLandmarkNavigation"},   {"main", "AXLandmarkMain"},
-    {"banner", "AXLandmarkBanner"},           {"contentinfo", "AXLandmarkContentInfo"},
-    {"complementary", "AXLandmarkComplementary"}, {"search", "AXLandmarkSearch"},
-    {"region", "AXLandmarkRegion"},           {"tab", "AXTabButton"},
+    {"navigation", "AXLandmarkNavigation"},
+    {"main", "AXLandmarkMain"},
+    {"banner", "AXLandmarkBanner"},
+    {"contentinfo", "AXLandmarkContentInfo"},
+    {"complementary", "AXLandmarkComplementary"},
+    {"search", "AXLandmarkSearch"},
+    {"region", "AXLandmarkRegion"},
+    {"tab", "AXTabButton"},
 };
 
 }  // namespace

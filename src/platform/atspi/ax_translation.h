@@ -16,9 +16,7 @@ namespace dashbridge {
 using StateBits = std::uint64_t;
 
 /// True when `states` holds `state`.
-inline bool hasState(StateBits states, AtspiStateType state) {
-  return (states >> state) & 1;
-}
+inline bool hasState(StateBits states, AtspiStateType state) { return (states >> state) & 1; }
 
 /// The role name for an element of AT-SPI role `role` in the states `states`. Decided by
 /// role and states alone, never by an element's text: an entry, a password field and any

@@ -32,8 +32,8 @@ gboolean timedOut(gpointer flag) {
 
 }  // namespace
 
-GDBusConnection* connectBounded(GMainContext* context, const std::string& address,
-                                bool messageBus, int timeoutMilliseconds) {
+GDBusConnection* connectBounded(GMainContext* context, const std::string& address, bool messageBus,
+                                int timeoutMilliseconds) {
   if (address.rfind("unix:", 0) != 0 || !g_dbus_is_supported_address(address.c_str(), nullptr)) {
     return nullptr;
   }

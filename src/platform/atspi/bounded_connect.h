@@ -11,8 +11,8 @@ namespace dashbridge {
 /// runs on this machine), authenticated as a client, registered with the bus when
 /// `messageBus`, waiting on `context` at most `timeoutMilliseconds`; null when it is not
 /// up by then. The caller unrefs it.
-GDBusConnection* connectBounded(GMainContext* context, const std::string& address,
-                                bool messageBus, int timeoutMilliseconds);
+GDBusConnection* connectBounded(GMainContext* context, const std::string& address, bool messageBus,
+                                int timeoutMilliseconds);
 
 }  // namespace dashbridge
 

@@ -51,8 +51,8 @@ struct CallBatch::Inbox {
 
   // Runs on the connection's thread for every message: keeps the replies and lets
   // everything else go on to GDBus's own dispatch.
-  static GDBusMessage* take(GDBusConnection* connection, GDBusMessage* message,
-                            gboolean incoming, gpointer data) {
+  static GDBusMessage* take(GDBusConnection* connection, GDBusMessage* message, gboolean incoming,
+                            gpointer data) {
     GDBusMessageType type = g_dbus_message_get_message_type(message);
     if (!incoming ||
         (type != G_DBUS_MESSAGE_TYPE_METHOD_RETURN && type != G_DBUS_MESSAGE_TYPE_ERROR)) {
@@ -71,9 +71,9 @@ struct CallBatch::Inbox {
   }
 };
 
-void CallBatch::call(const std::shared_ptr<AtspiApplication>& application,
-                     const std::string& path, const char* interface, const char* method,
-                     GVariant* arguments, const GVariantType* replyType, Done done) {
+void CallBatch::call(const std::shared_ptr<AtspiApplication>& application, const std::string& path,
+                     const char* interface, const char* method, GVariant* arguments,
+                     const GVariantType* replyType, Done done) {
   if (arguments != nullptr) g_variant_ref_sink(arguments);
   waiting_.push_back(
       Call{application, path, interface, method, arguments, replyType, std::move(done)});
@@ -97,8 +97,8 @@ void CallBatch::send(Call call) {
   }
   guint32 serial = 0;
   GError* error = nullptr;
-  if (g_dbus_connection_send_message(connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE,
-                                     &serial, &error)) {
+  if (g_dbus_connection_send_message(connection, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, &serial,
+                                     &error)) {
     inFlight_.emplace(Key{connection, serial},
                       Sent{std::move(call.application), call.replyType, std::move(call.done)});
   }

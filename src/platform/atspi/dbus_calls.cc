@@ -106,14 +106,14 @@ GDBusConnection* connectedBus(GBusType bus) {
 }
 
 std::optional<bool> booleanProperty(const DBusObject& object, const char* property) {
-  return boolean(single(
-      reply(object, kProperties, "Get", g_variant_new("(ss)", object.interface, property))));
+  return boolean(
+      single(reply(object, kProperties, "Get", g_variant_new("(ss)", object.interface, property))));
 }
 
 bool setBooleanProperty(const DBusObject& object, const char* property, bool value) {
-  GVariant* result = reply(object, kProperties, "Set",
-                           g_variant_new("(ssv)", object.interface, property,
-                                         g_variant_new_boolean(value)));
+  GVariant* result =
+      reply(object, kProperties, "Set",
+            g_variant_new("(ssv)", object.interface, property, g_variant_new_boolean(value)));
   if (result == nullptr) return false;
   g_variant_unref(result);
   return true;

@@ -41,9 +41,9 @@ std::string resolvedProgram(const std::string& word) {
 // executable says nothing of which program it is.
 bool isInterpreter(const std::string& path) {
   static const std::set<std::string, std::less<>> kInterpreters = {
-      "ash",  "bash", "busybox", "csh",  "dash", "fish",   "gjs",  "guile",
-      "java", "ksh",  "lua",     "luajit", "mksh", "node", "nodejs", "perl",
-      "php",  "python", "ruby",  "sh",   "tclsh", "tcsh",  "wish", "zsh"};
+      "ash",  "bash",   "busybox", "csh",    "dash",  "fish", "gjs",    "guile",
+      "java", "ksh",    "lua",     "luajit", "mksh",  "node", "nodejs", "perl",
+      "php",  "python", "ruby",    "sh",     "tclsh", "tcsh", "wish",   "zsh"};
   std::string name = lastComponent(path);
   name.erase(name.find_last_not_of("0123456789.") + 1);
   return kInterpreters.count(name) != 0;
@@ -56,8 +56,8 @@ bool isNameValue(const std::string& word) {
 
 bool sameFile(const std::string& path, const struct stat& file) {
   struct stat other {};
-  return stat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) &&
-         other.st_dev == file.st_dev && other.st_ino == file.st_ino;
+  return stat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) && other.st_dev == file.st_dev &&
+         other.st_ino == file.st_ino;
 }
 
 }  // namespace

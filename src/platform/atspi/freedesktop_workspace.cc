@@ -68,8 +68,8 @@ bool FreedesktopWorkspace::open(const Url& url) {
   // Without G_SPAWN_DO_NOT_REAP_CHILD the browser runs as a grandchild, reaped by GLib's
   // intermediate process, so it outlives the bridge and never lingers as its zombie.
   gboolean launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
-      handler, uris, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr,
-      devNull, devNull, devNull, &error);
+      handler, uris, context, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, devNull,
+      devNull, devNull, &error);
   g_clear_error(&error);
   g_list_free(uris);
   g_object_unref(context);

@@ -9,8 +9,7 @@ namespace dashbridge {
 /// The thread's GLib main context, which carries GIO's events.
 class GlibRunLoop : public RunLoop {
  public:
-  explicit GlibRunLoop(AtspiAccessibilityServices& accessibility)
-      : accessibility_(accessibility) {}
+  explicit GlibRunLoop(AtspiAccessibilityServices& accessibility) : accessibility_(accessibility) {}
 
   /// Dispatches events for `seconds`; afterwards the elements' roles and states are read
   /// afresh, since the events may have changed them.

@@ -16,9 +16,9 @@ std::string utf8(CFStringRef text) {
 }
 
 CFHolder<CFStringRef> cfString(std::string_view text) {
-  return CFHolder<CFStringRef>(CFStringCreateWithBytes(
-      kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
-      static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false));
+  return CFHolder<CFStringRef>(
+      CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                              static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false));
 }
 
 }  // namespace dashbridge

@@ -37,8 +37,8 @@ void MacAccessibilityServices::askForPageContent(AXUIElementRef application) {
   CFTypeRef role = nullptr;
   AXUIElementCopyAttributeValue(application, name("AXRole"), &role);
   CFHolder<CFTypeRef> readOnlyToAnnounce(role);
-  if (AXUIElementSetAttributeValue(application, name("AXManualAccessibility"),
-                                   kCFBooleanTrue) != kAXErrorSuccess) {
+  if (AXUIElementSetAttributeValue(application, name("AXManualAccessibility"), kCFBooleanTrue) !=
+      kAXErrorSuccess) {
     AXUIElementSetAttributeValue(application, name("AXEnhancedUserInterface"), kCFBooleanTrue);
   }
 }
@@ -105,16 +105,16 @@ std::vector<AttributeRead> MacAccessibilityServices::copyAttributeValues(
                                                   &kCFTypeArrayCallBacks));
     CFArrayRef copied = nullptr;
     // Without kAXCopyMultipleAttributeOptionStopOnError every attribute gets its place.
-    AXError result = attributes ? AXUIElementCopyMultipleAttributeValues(
-                                      target, attributes.get(),
-                                      AXCopyMultipleAttributeOptions(0), &copied)
-                                : kAXErrorFailure;
+    AXError result = attributes
+                         ? AXUIElementCopyMultipleAttributeValues(
+                               target, attributes.get(), AXCopyMultipleAttributeOptions(0), &copied)
+                         : kAXErrorFailure;
     CFHolder<CFArrayRef> values(copied);
     CFIndex count = values ? CFArrayGetCount(values.get()) : 0;
     for (size_t k = 0; k < group.size(); ++k) {
       if (result != kAXErrorSuccess || static_cast<CFIndex>(k) >= count) {
-        reads[group[k]] = AttributeRead{result != kAXErrorSuccess ? result : kAXErrorFailure,
-                                        std::monostate{}};
+        reads[group[k]] =
+            AttributeRead{result != kAXErrorSuccess ? result : kAXErrorFailure, std::monostate{}};
       } else {
         reads[group[k]] =
             multipleValuesMember(CFArrayGetValueAtIndex(values.get(), static_cast<CFIndex>(k)));

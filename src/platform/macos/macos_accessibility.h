@@ -29,8 +29,7 @@ class MacAccessibilityServices : public AccessibilityServices {
   /// Applies to requests made through `application` itself; requests through the elements
   /// read out of it keep the system's default time-out.
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element,
-                                   std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
   /// One AXUIElementCopyMultipleAttributeValues call per element, for all of that
   /// element's requests together.
   std::vector<AttributeRead> copyAttributeValues(

@@ -9,7 +9,10 @@ void MacRunLoop::runFor(double seconds) {
     // runUntilDate: returns at once when the loop has no input source or timer, which is
     // the usual state of a command-line process; a timer that fires at the end keeps the
     // loop turning for the whole wait.
-    NSTimer* end = [NSTimer timerWithTimeInterval:seconds repeats:NO block:^(NSTimer*) {}];
+    NSTimer* end = [NSTimer timerWithTimeInterval:seconds
+                                          repeats:NO
+                                            block:^(NSTimer*){
+                                            }];
     NSRunLoop* loop = NSRunLoop.currentRunLoop;
     [loop addTimer:end forMode:NSDefaultRunLoopMode];
     [loop runUntilDate:end.fireDate];

@@ -54,16 +54,14 @@ void SimulatedDesktop::addApplication(int processIdentifier, ElementId root) {
   applications_[processIdentifier] = root;
 }
 
-std::optional<SimulatedDesktop::ElementId> SimulatedDesktop::idNamed(
-    std::string_view name) const {
+std::optional<SimulatedDesktop::ElementId> SimulatedDesktop::idNamed(std::string_view name) const {
   for (size_t i = 0; i < elements_.size(); ++i) {
     if (elements_[i].name == name) return static_cast<ElementId>(i);
   }
   return std::nullopt;
 }
 
-std::optional<SimulatedDesktop::ElementId> SimulatedDesktop::idOf(
-    const Element& element) const {
+std::optional<SimulatedDesktop::ElementId> SimulatedDesktop::idOf(const Element& element) const {
   auto* handle = dynamic_cast<const SimulatedElementHandle*>(element.get());
   if (handle == nullptr) return std::nullopt;
   return handle->id;

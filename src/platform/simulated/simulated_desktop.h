@@ -133,8 +133,7 @@ class SimulatedDesktop : public AccessibilityServices,
   void promptForTrust() override;
   Element createApplication(int processIdentifier) override;
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element,
-                                   std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
   /// Answers the requests one by one, each logged and served as copyAttributeValue does.
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;

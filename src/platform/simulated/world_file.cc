@@ -315,10 +315,10 @@ class WorldLoader {
       checkKeys(element, where, {"ref"});
       return resolve(*find(element, "ref"), member(where, "ref"));
     }
-    checkKeys(element, where,
-              {"id", "role", "subrole", "title", "description", "value", "url", "enabled",
-               "selected", "busy", "focusedWindow", "children", "showsPage", "press",
-               "attributes"});
+    checkKeys(
+        element, where,
+        {"id", "role", "subrole", "title", "description", "value", "url", "enabled", "selected",
+         "busy", "focusedWindow", "children", "showsPage", "press", "attributes"});
     ElementId id = declared_.at(&element);
     Attributes attributes;
     for (const auto& entry : element.items()) {
@@ -522,8 +522,7 @@ class WorldLoader {
       if (!pids.insert(processIdentifier).second) {
         fail(member(where, "pid"), "duplicate pid " + std::to_string(processIdentifier));
       }
-      desktop_->addApplication(processIdentifier,
-                               buildElement(*element, member(where, "element")));
+      desktop_->addApplication(processIdentifier, buildElement(*element, member(where, "element")));
     }
   }
 

@@ -43,8 +43,8 @@ std::string children(std::initializer_list<std::string> paths) {
 }
 std::string states(unsigned bits) { return "([uint32 " + std::to_string(bits) + ", 0],)"; }
 
-constexpr unsigned kActive = 1u << 1, kEditable = 1u << 7, kEnabled = 1u << 8,
-                   kShowing = 1u << 25, kVisible = 1u << 30;
+constexpr unsigned kActive = 1u << 1, kEditable = 1u << 7, kEnabled = 1u << 8, kShowing = 1u << 25,
+                   kVisible = 1u << 30;
 constexpr unsigned kShown = kEnabled | kShowing | kVisible;
 
 // An application with a frame, a page, a button, an entry holding typed text that labels
@@ -59,7 +59,8 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
     serve(kRoot, 75, kEnabled, {"/frame"});
     serve("/frame", 23, kShown | kActive, {"/page"});
-    serve("/page", 95, kShown, {"/button", "/entry", "/password", "/spoilt", "/misnamed", "/hidden"});
+    serve("/page", 95, kShown,
+          {"/button", "/entry", "/password", "/spoilt", "/misnamed", "/hidden"});
     serve("/button", 43, kShown, {});
     serve("/entry", 79, kShown | kEditable, {"/entry/text"});
     serve("/password", 40, kShown, {});
@@ -95,8 +96,8 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
   // Every attribute of every element of `level` in one bulk read.
   std::vector<AttributeRead> readAll(const std::vector<Element>& level) {
     static const char* const kAttributes[] = {
-        "AXRole", "AXEnabled", "AXSelected", "AXChildren", "AXTitle", "AXDescription",
-        "AXValue", "AXSubrole", "AXURL", "AXServesAsTitleForUIElements"};
+        "AXRole",        "AXEnabled", "AXSelected", "AXChildren", "AXTitle",
+        "AXDescription", "AXValue",   "AXSubrole",  "AXURL",      "AXServesAsTitleForUIElements"};
     std::vector<AttributeRequest> requests;
     for (const Element& element : level) {
       for (const char* attribute : kAttributes) requests.push_back({&element, attribute});
@@ -218,8 +219,10 @@ TEST_P(AtspiAccessibilityTest, TellsNamesFromContentByTheExplicitNameAttribute) 
   Element application = services_.createApplication(FakeAtspiPeer::kProcess);
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 2.0);
-  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
-  Element page = std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
+  Element frame =
+      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element page =
+      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
   std::vector<Element> kids =
       std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
   struct Case {
@@ -248,7 +251,8 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
   Element application = services_.createApplication(FakeAtspiPeer::kProcess);
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 0.3);
-  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element frame =
+      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
   std::vector<Element> page =
       std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value);
   peer_.stopAnswering();
@@ -259,7 +263,8 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
     EXPECT_NE(readAll({frame, page[0]})[0].result, 0);
     EXPECT_NE(services_.copyAttributeValue(page[0], "AXRole").result, 0);
     EXPECT_NE(services_.press(page[0]), 0);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 0.25);
     EXPECT_LT(seconds, 0.55) << "command " << command;
   }
@@ -271,7 +276,8 @@ TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
   Element application = services_.createApplication(FakeAtspiPeer::kProcess);
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 0.2);
-  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element frame =
+      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
   Element page =
       std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
   std::vector<Element> items =
@@ -308,7 +314,8 @@ TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
   Element application = services_.createApplication(FakeAtspiPeer::kProcess);
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 2.0);
-  Element frame = std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element frame =
+      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
   peer_.stopAnswering();
   services_.forgetReads();
   std::thread quit([this] {
@@ -370,8 +377,8 @@ class TextInElementsTest : public AtspiAccessibilityTest {
     Element application = services_.createApplication(FakeAtspiPeer::kProcess);
     Element frame =
         std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
-    Element web = std::get<std::vector<Element>>(
-        services_.copyAttributeValue(frame, "AXChildren").value)[0];
+    Element web =
+        std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
     page = std::get<std::vector<Element>>(services_.copyAttributeValue(web, "AXChildren").value);
     return readAll(page)[3];
   }
@@ -382,8 +389,8 @@ TEST_P(TextInElementsTest, FirefoxsTextRunsAreStaticTextsWhoseTextIsReadOnlyWhen
   std::vector<Element> page;
   std::vector<Element> pieces = std::get<std::vector<Element>>(cellChildren(page).value);
   ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_TRUE(services_.equal(pieces[1], std::get<std::vector<Element>>(
-                                             readAll({page[0]})[3].value)[1]));
+  EXPECT_TRUE(
+      services_.equal(pieces[1], std::get<std::vector<Element>>(readAll({page[0]})[3].value)[1]));
   // The structure is read without any text: only the text's length and the link's place.
   for (const FakeAtspiPeer::Call& call : peer_.calls()) {
     EXPECT_NE(call.member, "GetText") << call.path;

@@ -87,19 +87,19 @@ TEST(AtspiRepliesTest, RelationTargetsOfTheTwoTypesInOrder) {
       "[(uint32 17, [(':1.4', objectpath '/described')]),"
       " (2, [(':1.4', objectpath '/labelling')]),"
       " (1, [(':1.4', objectpath '/labelled'), (':1.4', objectpath '/too')])]");
-  std::optional<std::vector<ObjectReference>> targets = relationTargetsIn(
-      relations.get(), ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR);
+  std::optional<std::vector<ObjectReference>> targets =
+      relationTargetsIn(relations.get(), ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR);
   ASSERT_TRUE(targets);
   EXPECT_EQ(*targets, (std::vector<ObjectReference>{
                           {":1.4", "/labelled"}, {":1.4", "/too"}, {":1.4", "/described"}}));
   // A bad target of another relation does not matter; one of these two spoils the read.
   Parsed badOther("[(uint32 2, [('x y', objectpath '/a')])]");
-  EXPECT_EQ(relationTargetsIn(badOther.get(), ATSPI_RELATION_LABEL_FOR,
-                              ATSPI_RELATION_DESCRIPTION_FOR),
-            std::vector<ObjectReference>{});
+  EXPECT_EQ(
+      relationTargetsIn(badOther.get(), ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR),
+      std::vector<ObjectReference>{});
   Parsed badOwn("[(uint32 1, [('x y', objectpath '/a')])]");
-  EXPECT_FALSE(relationTargetsIn(badOwn.get(), ATSPI_RELATION_LABEL_FOR,
-                                 ATSPI_RELATION_DESCRIPTION_FOR));
+  EXPECT_FALSE(
+      relationTargetsIn(badOwn.get(), ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR));
 }
 
 TEST(AtspiRepliesTest, CacheItemsKeepStructureRoleAndStates) {
@@ -118,9 +118,10 @@ TEST(AtspiRepliesTest, CacheItemsKeepStructureRoleAndStates) {
   EXPECT_TRUE(hasState((*items)[1].states, ATSPI_STATE_ACTIVE));
   EXPECT_EQ((*items)[0].childCount, 1);
 
-  Parsed oldLayout("([((':1.4', objectpath '/root'), (':1.4', objectpath '/root'),"
-                   " (':1.4', objectpath '/root'), @a(so) [], @as [], '', uint32 75, '',"
-                   " @au [])],)");
+  Parsed oldLayout(
+      "([((':1.4', objectpath '/root'), (':1.4', objectpath '/root'),"
+      " (':1.4', objectpath '/root'), @a(so) [], @as [], '', uint32 75, '',"
+      " @au [])],)");
   EXPECT_FALSE(cacheItemsIn(oldLayout.get()));
 }
 

@@ -66,9 +66,9 @@ class EntryExecutablesTest : public ::testing::Test {
     // The browser's package lists its launcher below a linked folder, as packages built
     // before the /usr merge list /bin.
     fs::create_symlink("usr/bin", root_ / "bin");
-    file("info/browser.list", lines({"/.", "/bin", "/bin/launcher", "/usr/bin/browser-link",
-                                     "/usr/lib/browser", "/usr/lib/browser/browser",
-                                     "/usr/lib/browser/python3.11"}));
+    file("info/browser.list",
+         lines({"/.", "/bin", "/bin/launcher", "/usr/bin/browser-link", "/usr/lib/browser",
+                "/usr/lib/browser/browser", "/usr/lib/browser/python3.11"}));
     file("info/other:amd64.list", lines({"/usr/bin/other"}));
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -103,8 +103,7 @@ TEST_F(EntryExecutablesTest, AcceptsTheEntrysProgramAndItsPackageOnly) {
       {"the program itself", path("opt/tool"), path("opt/tool"), true},
       {"a link to the browser, resolved", path("usr/bin/browser-link") + " %u", browser, true},
       {"the browser by the linked folder", path("bin/launcher"), browser, true},
-      {"an interpreter of the same package", launcher, path("usr/lib/browser/python3.11"),
-       false},
+      {"an interpreter of the same package", launcher, path("usr/lib/browser/python3.11"), false},
       {"an interpreter as the entry's program", path("usr/lib/browser/python3.11") + " app.py",
        path("usr/lib/browser/python3.11"), false},
       {"a file of another package", launcher, path("usr/bin/other"), false},

@@ -37,8 +37,8 @@ class FakeAtspiPeer {
     context_ = g_main_context_new();
     g_main_context_push_thread_default(context_);
     gchar* guid = g_dbus_generate_guid();
-    server_ = g_dbus_server_new_sync("unix:tmpdir=/tmp", G_DBUS_SERVER_FLAGS_NONE, guid,
-                                     nullptr, nullptr, nullptr);
+    server_ = g_dbus_server_new_sync("unix:tmpdir=/tmp", G_DBUS_SERVER_FLAGS_NONE, guid, nullptr,
+                                     nullptr, nullptr);
     g_free(guid);
     g_signal_connect(server_, "new-connection", G_CALLBACK(accepted), this);
     g_dbus_server_start(server_);
@@ -153,8 +153,8 @@ class FakeAtspiPeer {
       if (answer) body = answer(g_dbus_message_get_body(message));
       GDBusMessage* reply =
           body ? g_dbus_message_new_method_reply(message)
-               : g_dbus_message_new_method_error(message, "org.freedesktop.DBus.Error.UnknownMethod",
-                                                 "no such method");
+               : g_dbus_message_new_method_error(
+                     message, "org.freedesktop.DBus.Error.UnknownMethod", "no such method");
       if (body) g_dbus_message_set_body(reply, g_variant_new_parsed(body->c_str()));
       if (peer->delay_ == 0) {
         sendReply(connection, reply);

@@ -14,9 +14,9 @@ std::string describe(const std::optional<std::vector<TextPiece>>& pieces) {
   std::string text;
   for (const TextPiece& piece : *pieces) {
     if (!text.empty()) text += " ";
-    text += piece.child >= 0 ? "#" + std::to_string(piece.child)
-                             : "[" + std::to_string(piece.start) + "," +
-                                   std::to_string(piece.end) + ")";
+    text += piece.child >= 0
+                ? "#" + std::to_string(piece.child)
+                : "[" + std::to_string(piece.start) + "," + std::to_string(piece.end) + ")";
   }
   return text;
 }

@@ -14,8 +14,7 @@ namespace {
 
 using ElementId = SimulatedDesktop::ElementId;
 const SimulatedDesktop::StoredAttribute* stored(const SimulatedDesktop& desktop,
-                                                std::string_view name,
-                                                std::string_view attribute) {
+                                                std::string_view name, std::string_view attribute) {
   const auto& attributes = desktop.element(elementId(desktop, name)).attributes;
   auto found = attributes.find(attribute);
   return found == attributes.end() ? nullptr : &found->second;
@@ -203,8 +202,7 @@ TEST(WorldFileTest, PagesAreShownByTheWebAreaAndSwitchedByPresses) {
 
 // A world whose only application (pid 1) has the root element `element`.
 std::string withElement(std::string_view element) {
-  return R"({"format": 1, "applications": [{"pid": 1, "element": )" + std::string(element) +
-         "}]}";
+  return R"({"format": 1, "applications": [{"pid": 1, "element": )" + std::string(element) + "}]}";
 }
 
 TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
@@ -221,8 +219,8 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
       {"duplicate key", R"({"format": 1, "applications": [{"pid": 1, "pid": 2}]})",
        "applications[0]: duplicate key \"pid\""},
       {"wrong type", R"({"format": 1, "trusted": "yes"})", "trusted: expected true or false"},
-      {"session entry is a failed read",
-       R"({"format": 1, "session": {"a": {"error": -1}}})", "session.a: a session entry is not"},
+      {"session entry is a failed read", R"({"format": 1, "session": {"a": {"error": -1}}})",
+       "session.a: a session entry is not"},
       {"session entry is an element",
        R"({"format": 1, "applications": [{"pid": 1, "element": {"id": "x"}}],
            "session": {"a": {"element": "x"}}})",
@@ -243,57 +241,44 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
        "applications[1].pid: duplicate pid 1"},
       {"misspelt element key", withElement(R"({"children": [{}, {}, {"tittle": "x"}]})"),
        "applications[0].element.children[2]: unknown key \"tittle\""},
-      {"duplicate id",
-       withElement(R"({"id": "a", "children": [{"id": "a"}]})"),
+      {"duplicate id", withElement(R"({"id": "a", "children": [{"id": "a"}]})"),
        "applications[0].element.children[0].id: duplicate id \"a\""},
-      {"id not text", withElement(R"({"id": 3})"),
-       "applications[0].element.id: expected a text"},
-      {"unknown reference",
-       withElement(R"({"children": [{"ref": "nope"}]})"),
+      {"id not text", withElement(R"({"id": 3})"), "applications[0].element.id: expected a text"},
+      {"unknown reference", withElement(R"({"children": [{"ref": "nope"}]})"),
        "applications[0].element.children[0].ref: no element has the id \"nope\""},
       {"reference with more keys",
        withElement(R"({"id": "a", "children": [{"ref": "a", "role": "AXRow"}]})"),
        "applications[0].element.children[0]: unknown key \"role\""},
-      {"focused window names no element",
-       withElement(R"({"focusedWindow": "w"})"),
+      {"focused window names no element", withElement(R"({"focusedWindow": "w"})"),
        "applications[0].element.focusedWindow: no element has the id \"w\""},
-      {"URL text that does not parse",
-       withElement(R"({"url": "https://a b/"})"),
+      {"URL text that does not parse", withElement(R"({"url": "https://a b/"})"),
        "applications[0].element.url: \"https://a b/\" is not a URL"},
       {"empty URL", R"({"format": 1, "pages": {"p": {"url": ""}}})",
        "pages.p.url: \"\" is not a URL"},
       {"null shorthand", withElement(R"({"title": null})"),
        "applications[0].element.title: expected a text, a number"},
-      {"children not a list",
-       withElement(R"({"children": "none"})"),
+      {"children not a list", withElement(R"({"children": "none"})"),
        "applications[0].element.children: expected a list of elements"},
       {"attribute given twice",
        withElement(R"({"title": "a", "attributes": {"AXTitle": {"text": "b"}}})"),
        "applications[0].element: \"AXTitle\" is given twice"},
-      {"untyped attribute",
-       withElement(R"({"attributes": {"AXName": "x"}})"),
+      {"untyped attribute", withElement(R"({"attributes": {"AXName": "x"}})"),
        "applications[0].element.attributes.AXName: expected a typed value"},
-      {"unknown value kind",
-       withElement(R"({"attributes": {"AXName": {"string": "x"}}})"),
+      {"unknown value kind", withElement(R"({"attributes": {"AXName": {"string": "x"}}})"),
        "applications[0].element.attributes.AXName: unknown value kind \"string\""},
-      {"two value kinds",
-       withElement(R"({"value": {"text": "1", "number": 1}})"),
+      {"two value kinds", withElement(R"({"value": {"text": "1", "number": 1}})"),
        "applications[0].element.value: a value has one kind"},
-      {"error code zero",
-       withElement(R"({"value": {"error": 0}})"),
+      {"error code zero", withElement(R"({"value": {"error": 0}})"),
        "applications[0].element.value.error: a failed read has a non-zero code"},
-      {"other not true",
-       withElement(R"({"value": {"other": false}})"),
+      {"other not true", withElement(R"({"value": {"other": false}})"),
        "applications[0].element.value.other: expected true"},
-      {"elements not ids",
-       withElement(R"({"attributes": {"AXRows": {"elements": [1]}}})"),
+      {"elements not ids", withElement(R"({"attributes": {"AXRows": {"elements": [1]}}})"),
        "applications[0].element.attributes.AXRows.elements[0]: expected a text"},
       {"unknown page", R"({"format": 1, "page": "home"})", "page: no page is named \"home\""},
       {"press to no page",
        R"({"format": 1, "pages": {"p": {"children": [{"press": {"page": "q"}}]}}})",
        "pages.p.children[0].press.page: no page is named \"q\""},
-      {"unknown press key",
-       withElement(R"({"press": {"code": 1}})"),
+      {"unknown press key", withElement(R"({"press": {"code": 1}})"),
        "applications[0].element.press: unknown key \"code\""},
       {"unknown page key", R"({"format": 1, "pages": {"p": {"title": "x"}}})",
        "pages.p: unknown key \"title\""},

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "base/before_command.h"
 #include "base/result_dictionary.h"
 #include "platform/platform.h"
 
@@ -12,10 +13,6 @@ namespace dashbridge {
 
 /// Carries out one valid action and returns its result, or throws.
 using Dispatch = std::function<ResultDictionary(std::string_view action)>;
-
-/// Called after each command line is read and before it is answered (the simulator's
-/// scripted worlds change there).
-using BeforeCommand = std::function<void()>;
 
 /// Answers every command line of `in` with one reply line on `out`, flushed before the
 /// next line is read, until the end of input. A BridgeError becomes its reason, any other

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/command_loop.h"
+#include "base/before_command.h"
 #include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
 

@@ -10,9 +10,8 @@
 
 namespace dashbridge {
 
-bool Node::isControl() const {
-  return role_ == kButtonRole || role_ == kLinkRole || role_ == kRadioButtonRole ||
-         role_ == kTabRole;
+bool Node::isControlRole(std::string_view role) {
+  return role == kButtonRole || role == kLinkRole || role == kRadioButtonRole || role == kTabRole;
 }
 
 bool Node::isEntryFieldOrWebArea() const { return isTextEntryRole(role_) || role_ == kWebAreaRole; }

@@ -38,7 +38,7 @@ class Node {
     return normalizedName_ ? *normalizedName_ : deriveNormalizedName();
   }
   /// True for the pressable roles: button, link, radio button, tab.
-  bool isControl() const;
+  bool isControl() const { return isControl_; }
   /// True for a control or a pop-up button.
   bool isInteractive() const { return isControl() || role_ == kPopUpButtonRole; }
   /// True for an entry field or a nested web area, of which nothing but role and enabled is
@@ -57,6 +57,9 @@ class Node {
       : element_(std::move(element)), arena_(&arena), preorderIndex_(preorderIndex) {}
   ~Node() = default;
 
+  /// True for the pressable roles, of which the rules ask for every node.
+  static bool isControlRole(std::string_view role);
+
   // The rules ask for names many times over: the first request derives and keeps them.
   std::string_view deriveName() const;
   std::string_view deriveNormalizedName() const;
@@ -67,6 +70,7 @@ class Node {
   std::string_view label_;
   std::span<const Node* const> children_;
   bool enabled_ = true;
+  bool isControl_ = false;  // from the role, once
   int preorderIndex_ = 0;
   int subtreeEnd_ = 0;
   // Derived once on first request; a snapshot never changes.

@@ -15,6 +15,7 @@ const Node& Snapshot::place(std::vector<ReadElement>& read, int i) {
   ReadElement& element = read[i];
   Node& node = arena_->make(std::move(element.element));
   node.role_ = element.role;
+  node.isControl_ = Node::isControlRole(element.role);
   node.label_ = element.label;
   node.enabled_ = element.enabled;
   std::span<const Node*> children = arena_->list(static_cast<size_t>(element.childCount));

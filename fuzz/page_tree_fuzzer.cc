@@ -39,9 +39,10 @@ constexpr int kWindowDepth = 29;
 constexpr int kSnapshotNodes = 6000;
 constexpr int kSnapshotReadDepth = 40;
 
-// Hostile elements: one claiming this many children (the decoded ones over and over),
-// and a table with a row of this many cells and a column holding them all. Either must
-// be refused at the cost of a page, not of its claims.
+// Hostile elements, each at most once per input: one claiming this many children (the
+// decoded ones over and over), and a table with a row of this many cells and a column
+// holding them all. Either must be refused at the cost of a page, not of its claims;
+// more of them would only slow the fuzzing down.
 constexpr int kHostileChildren = 100000;
 constexpr int kHostileRowCells = 16000;
 // What one command may take at most, far more than any page within the bounds needs.
@@ -202,9 +203,9 @@ class TreeDecoder {
     return kLabels[in_.ConsumeIntegralInRange<size_t>(0, std::size(kLabels) - 1)];
   }
 
-  // For a table, a wide row with a column of its cells before `children`, once per
-  // input (its cells are elements of their own); for anything else `children` claimed
-  // over and over.
+  // For a table, a wide row with a column of its cells before `children` (its cells are
+  // elements of their own); for anything else `children` claimed over and over. Each
+  // once per input; after that `children` as they are.
   std::vector<ElementId> hostileChildren(ElementId id, std::vector<ElementId> children) {
     auto role = desktop_.element(id).attributes.find("AXRole");
     const std::string* roleText = role == desktop_.element(id).attributes.end()
@@ -227,6 +228,8 @@ class TreeDecoder {
       children.insert(children.begin(), {row, column});
       return children;
     }
+    if (longListMade_) return children;
+    longListMade_ = true;
     if (children.empty()) children.push_back(id);
     std::vector<ElementId> claimed;
     claimed.reserve(kHostileChildren);
@@ -239,6 +242,7 @@ class TreeDecoder {
   int& budget_;
   std::vector<ElementId> made_;
   bool wideRowMade_ = false;
+  bool longListMade_ = false;
 };
 
 // The least depth at which each element can be reached from `tops` (at depth 0) along

@@ -105,8 +105,40 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     return services_.copyAttributeValues(requests);
   }
 
+  // The application's focused window, with the messaging time-out set to `seconds`; null
+  // when there is none.
+  Element focusedWindow(double seconds) {
+    application_ = services_.createApplication(FakeAtspiPeer::kProcess);
+    if (!application_) return nullptr;
+    services_.setMessagingTimeout(application_, seconds);
+    AttributeRead window = services_.copyAttributeValue(application_, "AXFocusedWindow");
+    const Element* frame = std::get_if<Element>(&window.value);
+    return frame != nullptr ? *frame : nullptr;
+  }
+
+  // The children of `element`, one read; empty when it cannot be read.
+  std::vector<Element> childrenOf(const Element& element) {
+    AttributeRead children = services_.copyAttributeValue(element, "AXChildren");
+    const auto* list = std::get_if<std::vector<Element>>(&children.value);
+    return list != nullptr ? *list : std::vector<Element>();
+  }
+
+  // The page's web area, the focused window's first child.
+  Element webArea(double seconds) {
+    Element frame = focusedWindow(seconds);
+    std::vector<Element> children = frame ? childrenOf(frame) : std::vector<Element>();
+    return children.empty() ? nullptr : children.front();
+  }
+
+  // The children of the page's web area, as the snapshot's first level.
+  std::vector<Element> pageChildren(double seconds) {
+    Element page = webArea(seconds);
+    return page ? childrenOf(page) : std::vector<Element>();
+  }
+
   FakeAtspiPeer peer_;
   AtspiAccessibilityServices services_;
+  Element application_;
 };
 
 TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
@@ -216,15 +248,10 @@ TEST_P(AtspiAccessibilityTest, AnnouncesTheListenerUntilTheRegistryTakesIt) {
 TEST_P(AtspiAccessibilityTest, TellsNamesFromContentByTheExplicitNameAttribute) {
   peer_.answer("/button", "GetAttributes", "({'explicit-name': 'true', 'tag': 'button'},)");
   peer_.answer("/misnamed", "GetAttributes", "({'name-from': 'contents', 'tag': 'td'},)");
-  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
-  ASSERT_TRUE(application);
-  services_.setMessagingTimeout(application, 2.0);
-  Element frame =
-      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
-  Element page =
-      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
-  std::vector<Element> kids =
-      std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
+  Element page = webArea(2.0);
+  ASSERT_TRUE(page);
+  std::vector<Element> kids = childrenOf(page);
+  ASSERT_FALSE(kids.empty());
   struct Case {
     const char* what;
     const Element& element;
@@ -248,18 +275,15 @@ TEST_P(AtspiAccessibilityTest, TellsNamesFromContentByTheExplicitNameAttribute) 
 }
 
 TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPerCommand) {
-  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
-  ASSERT_TRUE(application);
-  services_.setMessagingTimeout(application, 0.3);
-  Element frame =
-      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
-  std::vector<Element> page =
-      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value);
+  Element frame = focusedWindow(0.3);
+  ASSERT_TRUE(frame);
+  std::vector<Element> page = childrenOf(frame);
+  ASSERT_FALSE(page.empty());
   peer_.stopAnswering();
   for (int command = 0; command < 2; ++command) {
     services_.forgetReads();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(services_.copyAttributeValue(application, "AXFocusedWindow").result, 0);
+    EXPECT_NE(services_.copyAttributeValue(application_, "AXFocusedWindow").result, 0);
     EXPECT_NE(readAll({frame, page[0]})[0].result, 0);
     EXPECT_NE(services_.copyAttributeValue(page[0], "AXRole").result, 0);
     EXPECT_NE(services_.press(page[0]), 0);
@@ -273,15 +297,8 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
 // Replies that come after their calls' time-out are dropped, never taken for the
 // replies of later calls.
 TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
-  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
-  ASSERT_TRUE(application);
-  services_.setMessagingTimeout(application, 0.2);
-  Element frame =
-      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
-  Element page =
-      std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
-  std::vector<Element> items =
-      std::get<std::vector<Element>>(services_.copyAttributeValue(page, "AXChildren").value);
+  std::vector<Element> items = pageChildren(0.2);
+  ASSERT_FALSE(items.empty());
   auto roles = [&] {
     services_.forgetReads();
     std::vector<AttributeRequest> requests;
@@ -311,11 +328,8 @@ TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
 TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
   int messagesBefore = glibMessages;
   testing::internal::CaptureStderr();
-  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
-  ASSERT_TRUE(application);
-  services_.setMessagingTimeout(application, 2.0);
-  Element frame =
-      std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
+  Element frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame);
   peer_.stopAnswering();
   services_.forgetReads();
   std::thread quit([this] {
@@ -374,12 +388,7 @@ class TextInElementsTest : public AtspiAccessibilityTest {
 
   // The page's children, then the read of the cell's, as the snapshot asks for them.
   AttributeRead cellChildren(std::vector<Element>& page) {
-    Element application = services_.createApplication(FakeAtspiPeer::kProcess);
-    Element frame =
-        std::get<Element>(services_.copyAttributeValue(application, "AXFocusedWindow").value);
-    Element web =
-        std::get<std::vector<Element>>(services_.copyAttributeValue(frame, "AXChildren").value)[0];
-    page = std::get<std::vector<Element>>(services_.copyAttributeValue(web, "AXChildren").value);
+    page = pageChildren(2.0);
     return readAll(page)[3];
   }
 };

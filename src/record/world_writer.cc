@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/simulated/world_file.h"
+
 namespace dashbridge {
 namespace {
 
@@ -15,18 +17,9 @@ using StoredAttribute = SimulatedDesktop::StoredAttribute;
 using ElementRef = SimulatedDesktop::ElementRef;
 using ElementList = SimulatedDesktop::ElementList;
 
-// The element keys of the world format for the attributes that have one, in the order
-// they are written; "AXChildren" comes last, after "attributes".
-constexpr std::pair<std::string_view, std::string_view> kShorthands[] = {
-    {"AXRole", "role"},        {"AXSubrole", "subrole"},
-    {"AXTitle", "title"},      {"AXDescription", "description"},
-    {"AXValue", "value"},      {"AXURL", "url"},
-    {"AXEnabled", "enabled"},  {"AXSelected", "selected"},
-    {"AXElementBusy", "busy"}, {"AXFocusedWindow", "focusedWindow"}};
-
 std::string_view shorthandOf(std::string_view attribute) {
-  for (const auto& [name, key] : kShorthands) {
-    if (name == attribute) return key;
+  for (const ShorthandKey& shorthand : kShorthandKeys) {
+    if (shorthand.attribute == attribute) return shorthand.key;
   }
   return attribute == "AXChildren" ? "children" : "";
 }
@@ -127,7 +120,7 @@ class WorldWriter {
     json out;
     if (named_.count(number) != 0) out["id"] = id(number);
     const SimulatedDesktop::Attributes& attributes = recording_.elements[number];
-    for (const auto& [name, key] : kShorthands) {
+    for (const auto& [key, name] : kShorthandKeys) {
       if (auto found = attributes.find(name); found != attributes.end()) {
         out[std::string(key)] = shorthand(key, found->second);
       }

@@ -341,14 +341,11 @@ class WorldLoader {
   }
 
   static std::string_view shorthandAttribute(std::string_view key) {
-    static const std::map<std::string_view, std::string_view> names = {
-        {"role", "AXRole"},        {"subrole", "AXSubrole"},
-        {"title", "AXTitle"},      {"description", "AXDescription"},
-        {"value", "AXValue"},      {"url", "AXURL"},
-        {"enabled", "AXEnabled"},  {"selected", "AXSelected"},
-        {"busy", "AXElementBusy"}, {"focusedWindow", "AXFocusedWindow"},
-        {"children", "AXChildren"}};
-    return names.at(key);
+    if (key == "children") return "AXChildren";
+    for (const ShorthandKey& shorthand : kShorthandKeys) {
+      if (shorthand.key == key) return shorthand.attribute;
+    }
+    throw std::out_of_range("no shorthand key");
   }
 
   static void add(Attributes& attributes, std::string_view name, StoredAttribute attribute,

@@ -16,6 +16,21 @@ class WorldFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// An element key of the world format that stands for one attribute.
+struct ShorthandKey {
+  std::string_view key;
+  std::string_view attribute;
+};
+
+/// The element keys that stand for one attribute each, but "children" ("AXChildren"), in
+/// the order the recorder writes them.
+inline constexpr ShorthandKey kShorthandKeys[] = {
+    {"role", "AXRole"},        {"subrole", "AXSubrole"},
+    {"title", "AXTitle"},      {"description", "AXDescription"},
+    {"value", "AXValue"},      {"url", "AXURL"},
+    {"enabled", "AXEnabled"},  {"selected", "AXSelected"},
+    {"busy", "AXElementBusy"}, {"focusedWindow", "AXFocusedWindow"}};
+
 /// The desktop a world file's JSON text describes. Throws WorldFileError.
 std::unique_ptr<SimulatedDesktop> loadWorld(std::string_view jsonText);
 

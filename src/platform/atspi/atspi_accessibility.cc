@@ -554,7 +554,7 @@ void AtspiAccessibilityServices::readRun(CallBatch& batch, const AtspiTextRunHan
     std::string_view attribute = requests[index].attribute;
     AttributeRead& read = reads[index];
     if (attribute == "AXRole") {
-      read = AttributeRead{0, std::string("AXStaticText")};
+      read = AttributeRead{0, std::string(kStaticTextRole)};
     } else if (attribute == "AXEnabled") {
       read = AttributeRead{0, true};
     } else if (attribute == "AXSelected" || attribute == "AXElementBusy") {
@@ -654,7 +654,7 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
     } else if (attribute == "AXDescription") {
       descriptions.push_back(&read);
     } else if (attribute == "AXValue") {
-      if (facts->axRole != "AXStaticText") {
+      if (facts->axRole != kStaticTextRole) {
         read = failed(kUnsupported);
         continue;
       }
@@ -687,12 +687,12 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       ChildrenDone answer = [&read](std::optional<std::vector<Element>> children) {
         if (children) read = AttributeRead{0, std::move(*children)};
       };
-      if (owner->keepsTextInElements && facts->axRole != "AXStaticText") {
+      if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
         readChildrenAndTextRuns(batch, element, std::move(answer));
       } else {
         readChildren(batch, element, std::move(answer));
       }
-    } else if (attribute == "AXURL" && facts->axRole == "AXWebArea") {
+    } else if (attribute == "AXURL" && facts->axRole == kWebAreaRole) {
       // Firefox keeps the address under "DocURL" and leaves "URI" empty.
       auto ask = [owner, path, &batch](const char* name, CallBatch::Done done) {
         batch.call(owner, path, "org.a11y.atspi.Document", "GetAttributeValue",
@@ -704,7 +704,7 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
         if (read.result != 0 || text == nullptr || !text->empty()) return;
         ask("DocURL", [&read](GVariant* docReply, const GError*) { read = textRead(docReply); });
       });
-    } else if (attribute == "AXURL" && facts->axRole == "AXLink") {
+    } else if (attribute == "AXURL" && facts->axRole == kLinkRole) {
       batch.call(owner, path, "org.a11y.atspi.Hyperlink", "GetURI", g_variant_new("(i)", 0),
                  G_VARIANT_TYPE("(s)"),
                  [&read](GVariant* reply, const GError*) { read = textRead(reply); });

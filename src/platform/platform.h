@@ -39,6 +39,15 @@ class AccessibilityServices {
   /// request i. Backends keep the requests in flight together where the platform allows.
   virtual std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) = 0;
+  /// The descendants of each of `elements` in pre-order, as the platform lists them in
+  /// one read: the tree reading then reads no children of an element that the list says
+  /// has none, and checks that by its "AXChildCount". None for an element where the
+  /// platform gives no such list, or its list is too long to use; the default, for every
+  /// element, reads nothing.
+  virtual std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
+      std::span<const Element> elements) {
+    return std::vector<std::optional<std::vector<Element>>>(elements.size());
+  }
   /// Presses `element` as a user's click would; 0 when the press was delivered.
   virtual int press(const Element& element) = 0;
   /// True when both handles denote the same element.

@@ -1,9 +1,12 @@
 #include "snapshot/tree_reading.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 
 #include "base/bridge_error.h"
 #include "platform/readers.h"
@@ -50,28 +53,105 @@ struct ElementEqual {
 };
 using ElementSet = std::unordered_set<const Element*, ElementHash, ElementEqual>;
 
+// Where an element sits in the platform's pre-order of one top element's descendants:
+// its position, and the end of its own descendants' run, which follows it. The top
+// element itself sits before the list, at -1.
+struct Place {
+  int order = -1;  // which top element's list; -1 for none
+  int position = -1;
+  int end = -1;
+  // The list says the element has no descendants.
+  bool leaf() const { return order >= 0 && end == position + 1; }
+};
+
 // One element of the level being read.
 struct Candidate {
-  Candidate(Element element, int parent) : element(std::move(element)), parent(parent) {}
+  Candidate(Element element, int parent, Place place)
+      : element(std::move(element)), parent(parent), place(place) {}
 
   Element element;
   int parent;  // in the kept elements
+  Place place;
   std::string_view role;
   bool enabled = true;
   std::vector<Element> children;
+  std::vector<Place> childPlaces;  // beside children, when they were read
   // Not kept: a table's column or group, or any child of a table of unexpected shape.
   bool dropped = false;
+  // Taken for a leaf on the pre-order's word, without reading its children.
+  bool assumedLeaf = false;
+};
+
+// The platform's pre-order of each top element's descendants, where it gives one: an
+// element's position in it tells, with its next sibling's, whether it has descendants,
+// so that the children of leaves need not be read.
+class PreOrders {
+ public:
+  PreOrders(AccessibilityServices& services, const std::vector<Element>& topElements)
+      : services_(services), lists_(services.descendantsInPreOrder(topElements)) {
+    positions_.reserve(lists_.size());
+    for (const std::optional<std::vector<Element>>& list : lists_) {
+      positions_.emplace_back(0, ElementHash{&services_}, ElementEqual{&services_});
+      if (!list) continue;
+      positions_.back().reserve(list->size());
+      // An element listed twice, as a table's cell under its row and its column, keeps
+      // its first place.
+      for (size_t i = 0; i < list->size(); ++i) {
+        positions_.back().emplace(&(*list)[i], static_cast<int>(i));
+      }
+    }
+  }
+
+  Place topPlace(size_t top) const {
+    if (top >= lists_.size() || !lists_[top]) return {};
+    return Place{static_cast<int>(top), -1, static_cast<int>(lists_[top]->size())};
+  }
+
+  // The places of `children` of an element at `parent`; none known unless the list has
+  // them in order, each one's descendants right after it and all of them within the
+  // parent's run.
+  std::vector<Place> childPlaces(const Place& parent, const std::vector<Element>& children) const {
+    std::vector<Place> places(children.size());
+    if (parent.order < 0 || children.empty()) return places;
+    const Positions& positions = positions_[parent.order];
+    std::vector<int> found(children.size());
+    for (size_t k = 0; k < children.size(); ++k) {
+      auto at = positions.find(&children[k]);
+      int expected = k == 0 ? parent.position + 1 : found[k - 1] + 1;
+      if (at == positions.end() || at->second < expected || at->second >= parent.end ||
+          (k == 0 && at->second != expected)) {
+        return std::vector<Place>(children.size());
+      }
+      found[k] = at->second;
+    }
+    for (size_t k = 0; k < children.size(); ++k) {
+      places[k] =
+          Place{parent.order, found[k], k + 1 < children.size() ? found[k + 1] : parent.end};
+    }
+    return places;
+  }
+
+ private:
+  using Positions = std::unordered_map<const Element*, int, ElementHash, ElementEqual>;
+  AccessibilityServices& services_;
+  std::vector<std::optional<std::vector<Element>>> lists_;
+  std::vector<Positions> positions_;
 };
 
 class TreeReader {
  public:
-  TreeReader(AccessibilityServices& services, NodeArena& arena)
-      : services_(services), arena_(arena) {}
+  TreeReader(AccessibilityServices& services, NodeArena& arena, const PreOrders* preOrders)
+      : services_(services), arena_(arena), preOrders_(preOrders) {}
 
-  std::vector<ReadElement> read(const std::vector<Element>& topElements) {
+  // None when an element taken for a leaf turns out to have children: the platform's
+  // pre-order did not match its children, and the tree is to be read without it.
+  std::optional<std::vector<ReadElement>> read(const std::vector<Element>& topElements) {
     std::vector<Candidate> level;
     level.reserve(topElements.size());
-    for (const Element& element : topElements) level.push_back(Candidate{element, -1});
+    for (size_t i = 0; i < topElements.size(); ++i) {
+      level.push_back(
+          Candidate{topElements[i], -1, preOrders_ != nullptr ? preOrders_->topPlace(i) : Place{}});
+    }
     for (int depth = 0; !level.empty(); ++depth) {
       if (depth > kMaxDepth || kept_.size() + level.size() > kMaxNodes) {
         throw BridgeError::limit;
@@ -84,7 +164,7 @@ class TreeReader {
     }
     // Only now: a tree past a bound is refused as such, wherever its tables are.
     if (badShape_) throw BridgeError::layout;
-    readLabels(readable(readFieldHolders(fieldHolders())));
+    if (!readLabels(readable(readFieldHolders(fieldHolders())))) return std::nullopt;
     return std::move(kept_);
   }
 
@@ -112,6 +192,8 @@ class TreeReader {
       if (isTextEntryRole(c.role)) {
         requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
         askers.push_back(&c);
+      } else if (c.place.leaf()) {
+        c.assumedLeaf = true;
       } else if (!isLeaf(c.role)) {
         requests_.push_back({&c.element, "AXChildren"});
         askers.push_back(&c);
@@ -123,6 +205,7 @@ class TreeReader {
       Candidate& c = *askers[i];
       if (requests_[i].attribute == "AXChildren") {
         c.children = children(reads[i]);
+        if (preOrders_ != nullptr) c.childPlaces = preOrders_->childPlaces(c.place, c.children);
       } else {
         for (Element& target : children(reads[i])) labelledByFields_.push_back(std::move(target));
       }
@@ -202,12 +285,16 @@ class TreeReader {
         ReadElement& parent = kept_[c.parent];
         if (parent.childCount++ == 0) parent.firstChild = position;
       }
-      for (Element& child : c.children) next.push_back(Candidate{std::move(child), position});
+      for (size_t k = 0; k < c.children.size(); ++k) {
+        next.push_back(Candidate{std::move(c.children[k]), position,
+                                 k < c.childPlaces.size() ? c.childPlaces[k] : Place{}});
+      }
       kept_.push_back(ReadElement{.element = std::move(c.element),
                                   .role = c.role,
                                   .label = {},
                                   .enabled = c.enabled,
                                   .parent = c.parent});
+      assumedLeaf_.push_back(c.assumedLeaf);
     }
     return next;
   }
@@ -277,22 +364,30 @@ class TreeReader {
 
   // "AXTitle" and "AXDescription" of every readable element, then "AXValue" of the
   // static texts whose title is empty. The label is the first non-empty of title, value
-  // and description.
-  void readLabels(const std::vector<char>& readable) {
+  // and description. With them, "AXChildCount" of every element taken for a leaf, which
+  // a backend gives with the name where it can; false when one has children after all,
+  // or does not say.
+  bool readLabels(const std::vector<char>& readable) {
     requests_.clear();
     for (size_t i = 0; i < kept_.size(); ++i) {
-      if (!readable[i]) continue;
-      requests_.push_back({&kept_[i].element, "AXTitle"});
-      requests_.push_back({&kept_[i].element, "AXDescription"});
+      if (readable[i]) {
+        requests_.push_back({&kept_[i].element, "AXTitle"});
+        requests_.push_back({&kept_[i].element, "AXDescription"});
+      }
+      if (assumedLeaf_[i]) requests_.push_back({&kept_[i].element, "AXChildCount"});
     }
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     requests_.clear();
     std::vector<std::pair<size_t, std::string>> waitingForValue;  // with the description
     size_t r = 0;
     for (size_t i = 0; i < kept_.size(); ++i) {
-      if (!readable[i]) continue;
+      if (!readable[i]) {
+        if (assumedLeaf_[i] && !confirmsLeaf(reads[r++])) return false;
+        continue;
+      }
       std::string title = text(reads[r++]);
       std::string description = text(reads[r++]);
+      if (assumedLeaf_[i] && !confirmsLeaf(reads[r++])) return false;
       if (!title.empty()) {
         keepLabel(i, title);
       } else if (kept_[i].role == kStaticTextRole) {
@@ -302,13 +397,20 @@ class TreeReader {
         keepLabel(i, description);
       }
     }
-    if (requests_.empty()) return;
+    if (requests_.empty()) return true;
     reads = services_.copyAttributeValues(requests_);
     for (size_t k = 0; k < reads.size(); ++k) {
       std::string value = text(reads[k]);
       auto& [i, description] = waitingForValue[k];
       keepLabel(i, !value.empty() ? value : description);
     }
+    return true;
+  }
+
+  // A child count read as zero; one that cannot be read leaves the assumption unchecked.
+  static bool confirmsLeaf(const AttributeRead& read) {
+    const double* count = std::get_if<double>(&read.value);
+    return read.result == 0 && count != nullptr && *count == 0;
   }
 
   void keepLabel(size_t i, const std::string& label) {
@@ -321,7 +423,9 @@ class TreeReader {
 
   AccessibilityServices& services_;
   NodeArena& arena_;
+  const PreOrders* preOrders_;  // null: every child list is read
   std::vector<ReadElement> kept_;
+  std::vector<char> assumedLeaf_;  // beside kept_
   std::vector<Element> labelledByFields_;
   std::vector<AttributeRequest> requests_;
   bool badShape_ = false;
@@ -331,7 +435,11 @@ class TreeReader {
 
 std::vector<ReadElement> readTree(AccessibilityServices& services,
                                   const std::vector<Element>& topElements, NodeArena& arena) {
-  return TreeReader(services, arena).read(topElements);
+  PreOrders preOrders(services, topElements);
+  std::optional<std::vector<ReadElement>> read =
+      TreeReader(services, arena, &preOrders).read(topElements);
+  if (read) return std::move(*read);
+  return *TreeReader(services, arena, nullptr).read(topElements);
 }
 
 }  // namespace dashbridge

@@ -36,6 +36,11 @@ constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
 constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 
+// The longest list of an element's descendants asked for: four times the tree reading's
+// bound, room for the entry fields' insides, the tables' columns and what lies past the
+// bound, in which a page the reading takes in full fits.
+constexpr gint32 kMaxDescendants = 24000;
+
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
 }
@@ -615,6 +620,7 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
   const std::string& path = element.path();
   std::vector<AttributeRead*> titles;
   std::vector<AttributeRead*> descriptions;
+  std::vector<AttributeRead*> childCounts;
   for (std::size_t index : indexes) {
     std::string_view attribute = requests[index].attribute;
     AttributeRead& read = reads[index];
@@ -632,6 +638,8 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       read = failed(kUnsupported);
       if (attribute == "AXServesAsTitleForUIElements" && isTextEntryRole(facts->axRole)) {
         readLabelledTargets(batch, element, read);
+      } else if (attribute == "AXChildCount" && !isTextEntryRole(facts->axRole)) {
+        read = AttributeRead{0, 0.0};  // as an empty group
       }
     } else if (attribute == "AXServesAsTitleForUIElements") {
       // An element holding a field may label another, which is then named with what is
@@ -653,6 +661,8 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       titles.push_back(&read);
     } else if (attribute == "AXDescription") {
       descriptions.push_back(&read);
+    } else if (attribute == "AXChildCount") {
+      childCounts.push_back(&read);
     } else if (attribute == "AXValue") {
       if (facts->axRole != kStaticTextRole) {
         read = failed(kUnsupported);
@@ -716,14 +726,31 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       read = failed(kUnsupported);
     }
   }
-  if (titles.empty() && descriptions.empty()) return;
-  // The name and the description come in one call, and only for an element whose title
-  // or description was asked for.
-  readProperties(batch, element, [titles, descriptions](const AccessibleProperties* properties) {
-    if (properties == nullptr) return;
-    for (AttributeRead* read : titles) *read = AttributeRead{0, properties->name};
-    for (AttributeRead* read : descriptions) *read = AttributeRead{0, properties->description};
-  });
+  if (titles.empty() && descriptions.empty()) {
+    // The child count alone comes on its own, without the name.
+    if (childCounts.empty()) return;
+    batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
+               G_VARIANT_TYPE("(v)"), [childCounts](GVariant* reply, const GError*) {
+                 std::optional<gint32> count = numberIn(reply);
+                 if (!count) return;
+                 for (AttributeRead* read : childCounts) *read = AttributeRead{0, double(*count)};
+               });
+    return;
+  }
+  // The name, the description and the child count come in one call, and only for an
+  // element whose title or description was asked for.
+  readProperties(batch, element,
+                 [titles, descriptions, childCounts](const AccessibleProperties* properties) {
+                   if (properties == nullptr) return;
+                   for (AttributeRead* read : titles) *read = AttributeRead{0, properties->name};
+                   for (AttributeRead* read : descriptions) {
+                     *read = AttributeRead{0, properties->description};
+                   }
+                   if (!properties->childCount) return;
+                   for (AttributeRead* read : childCounts) {
+                     *read = AttributeRead{0, double(*properties->childCount)};
+                   }
+                 });
 }
 
 std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
@@ -758,6 +785,37 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
   }
   batch.run();
   return reads;
+}
+
+std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::descendantsInPreOrder(
+    std::span<const Element> elements) {
+  std::vector<std::optional<std::vector<Element>>> lists(elements.size());
+  CallBatch batch = newBatch();
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const AtspiElementHandle* handle = atspiHandle(elements[i]);
+    // Text runs are children of the bridge's making, which no list of the application's
+    // holds.
+    if (handle == nullptr || handle->application()->keepsTextInElements) continue;
+    // A rule every object meets, in the tree's own order, through all levels, at most
+    // kMaxDescendants of them.
+    GVariant* arguments = g_variant_new_parsed(
+        "(([0, 0], 1, @a{ss} {}, 1, @ai [], 1, @as [], 1, false), uint32 1, %i, true)",
+        kMaxDescendants);
+    batch.call(handle->application(), handle->path(), "org.a11y.atspi.Collection", "GetMatches",
+               arguments, G_VARIANT_TYPE("(a(so))"),
+               [this, &lists, i](GVariant* reply, const GError*) {
+                 if (reply == nullptr) return;
+                 GVariant* list = onlyValue(reply);
+                 std::optional<std::vector<ObjectReference>> references = referencesIn(list);
+                 g_variant_unref(list);
+                 // A list cut off at the bound says nothing of where the last ones end.
+                 if (references && references->size() < kMaxDescendants) {
+                   lists[i] = handlesOf(references);
+                 }
+               });
+  }
+  batch.run();
+  return lists;
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,

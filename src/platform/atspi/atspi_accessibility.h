@@ -44,6 +44,10 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
+  /// One Collection.GetMatches of each element, through all levels; none for an
+  /// application whose text runs are children of the binding's making.
+  std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
+      std::span<const Element> elements) override;
   /// Does the element's default action, its first.
   int press(const Element& element) override;
   bool equal(const Element& a, const Element& b) override;

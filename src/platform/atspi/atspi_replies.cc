@@ -87,10 +87,11 @@ std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
   }
   // One pass over the entries, in which the first of a key counts, as a lookup finds it.
   // The texts stay `value`'s.
-  bool nameSeen = false, descriptionSeen = false, attributesSeen = false;
+  bool nameSeen = false, descriptionSeen = false, attributesSeen = false, countSeen = false;
   const char* name = nullptr;
   const char* description = nullptr;
   std::optional<SubroleAttributes> attributes;
+  std::optional<int> childCount;
   GVariantIter entries;
   g_variant_iter_init(&entries, value);
   const char* key = nullptr;
@@ -110,11 +111,15 @@ std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
     } else if (!attributesSeen && std::strcmp(key, "Attributes") == 0) {
       attributesSeen = true;
       attributes = subroleAttributesIn(entry);
+    } else if (!countSeen && std::strcmp(key, "ChildCount") == 0) {
+      countSeen = true;
+      if (g_variant_is_of_type(entry, G_VARIANT_TYPE_INT32))
+        childCount = g_variant_get_int32(entry);
     }
     g_variant_unref(entry);
   }
   if (name == nullptr || description == nullptr) return std::nullopt;
-  return AccessibleProperties{name, description, std::move(attributes)};
+  return AccessibleProperties{name, description, std::move(attributes), childCount};
 }
 
 std::optional<std::vector<ObjectReference>> relationTargetsIn(GVariant* value,

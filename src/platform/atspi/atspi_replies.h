@@ -57,6 +57,7 @@ struct AccessibleProperties {
   std::string name;
   std::string description;
   std::optional<SubroleAttributes> attributes;  // when the reply carries them
+  std::optional<int> childCount;                // when the reply carries it
 };
 
 /// The properties in `value` of type "a{sv}"; none when the name or the description is

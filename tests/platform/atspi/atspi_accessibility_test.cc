@@ -224,6 +224,72 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The page's descendants come from one traverse of its collection, and an element's child
+// count with its name where that is asked for too, else on its own; an entry field's is
+// never asked, an unseen document's is none.
+TEST_P(AtspiAccessibilityTest, ListsDescendantsInOneCallAndCountsChildrenWithTheName) {
+  peer_.answer("/page", "GetMatches", children({"/button", "/entry", "/entry/text", "/hidden"}));
+  peer_.answer("/button", "GetAll",
+               "({'Name': <'Websites'>, 'Description': <''>, 'ChildCount': <0>},)");
+  peer_.answer("/misnamed", "Get", "(<3>,)");
+  Element page = webArea(2.0);
+  ASSERT_TRUE(page);
+  std::vector<Element> kids = childrenOf(page);
+  ASSERT_EQ(kids.size(), 6u);
+  peer_.forgetCalls();
+  std::vector<std::optional<std::vector<Element>>> lists =
+      services_.descendantsInPreOrder(std::vector<Element>{page});
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_TRUE(lists[0]);
+  ASSERT_EQ(lists[0]->size(), 4u);
+  EXPECT_TRUE(services_.equal((*lists[0])[0], kids[0]));
+  EXPECT_TRUE(services_.equal((*lists[0])[3], kids[5]));
+  std::vector<FakeAtspiPeer::Call> calls = peer_.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].member, "GetMatches");
+  // Every object, through all levels, in the tree's order, at most 24000 of them.
+  EXPECT_EQ(calls[0].arguments, "(([0, 0], 1, {}, 1, [], 1, [], 1, false), 1, 24000, true)");
+  ;
+
+  peer_.forgetCalls();
+  std::vector<AttributeRequest> requests = {{&kids[0], "AXTitle"},
+                                            {&kids[0], "AXChildCount"},
+                                            {&kids[1], "AXChildCount"},
+                                            {&kids[4], "AXChildCount"},
+                                            {&kids[5], "AXChildCount"}};
+  std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
+  EXPECT_EQ(std::get<std::string>(reads[0].value), "Websites");
+  EXPECT_EQ(std::get<double>(reads[1].value), 0.0);
+  EXPECT_NE(reads[2].result, 0);  // the entry field
+  EXPECT_EQ(std::get<double>(reads[3].value), 3.0);
+  EXPECT_EQ(std::get<double>(reads[4].value), 0.0);  // the document out of sight
+  std::multiset<std::string> asked;
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) asked.insert(call.path + " " + call.member);
+  EXPECT_EQ(asked.count("/button GetAll"), 1u);
+  EXPECT_EQ(asked.count("/button Get"), 0u);
+  EXPECT_EQ(asked.count("/misnamed Get"), 1u);
+  EXPECT_EQ(asked.count("/misnamed GetAll"), 0u);
+  for (const std::string& call : asked) {
+    EXPECT_TRUE(call.rfind("/entry ", 0) != 0 || call == "/entry GetRole" ||
+                call == "/entry GetState")
+        << call;
+  }
+}
+
+// A list as long as the bound may be cut short, and says nothing: none is given.
+TEST_P(AtspiAccessibilityTest, GivesNoDescendantsWhenTheListReachesTheBound) {
+  std::string many;
+  for (int i = 0; i < 24000; ++i)
+    many += (many.empty() ? "" : ", ") + reference("/x" + std::to_string(i));
+  peer_.answer("/page", "GetMatches", "(@a(so) [" + many + "],)");
+  Element page = webArea(2.0);
+  ASSERT_TRUE(page);
+  std::vector<std::optional<std::vector<Element>>> lists =
+      services_.descendantsInPreOrder(std::vector<Element>{page});
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_FALSE(lists[0]);
+}
+
 // A registry that has not yet taken the listener (not started, or not answering) is asked
 // again at the next command, and only until it has.
 TEST_P(AtspiAccessibilityTest, AnnouncesTheListenerUntilTheRegistryTakesIt) {

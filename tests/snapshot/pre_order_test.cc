@@ -12,53 +12,12 @@
 #include "platform/simulated/simulated_desktop.h"
 #include "snapshot/node.h"
 #include "snapshot/snapshot.h"
+#include "support/pre_order_desktop.h"
 
 namespace dashbridge {
 namespace {
 
 using Id = SimulatedDesktop::ElementId;
-
-// The simulated desktop, listing the descendants of the top elements it is given, as
-// the tree is stored or as a test alters the list, and giving each element's
-// "AXChildCount". Neither the lists nor the children they come from are logged reads.
-struct PreOrderDesktop : SimulatedDesktop {
-  std::vector<Id> childrenOf(Id id) const {
-    auto stored = element(id).attributes.find("AXChildren");
-    if (stored == element(id).attributes.end()) return {};
-    const auto* list = std::get_if<ElementList>(&stored->second.value);
-    return list != nullptr ? list->ids : std::vector<Id>{};
-  }
-
-  void listDescendants(Id id, std::vector<Id>& list) const {
-    for (Id child : childrenOf(id)) {
-      list.push_back(child);
-      listDescendants(child, list);
-    }
-  }
-
-  std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
-      std::span<const Element> elements) override {
-    std::vector<std::optional<std::vector<Element>>> lists;
-    for (const Element& top : elements) {
-      std::vector<Id> ids;
-      listDescendants(*idOf(top), ids);
-      if (alter) alter(ids);
-      std::vector<Element> handles;
-      for (Id id : ids) handles.push_back(handle(id));
-      lists.emplace_back(std::move(handles));
-    }
-    return lists;
-  }
-
-  // Sets "AXChildCount" of every element from its children.
-  void countChildren() {
-    for (Id id = 0; id < elementCount(); ++id) {
-      set(id, "AXChildCount", static_cast<double>(childrenOf(id).size()));
-    }
-  }
-
-  std::function<void(std::vector<Id>&)> alter;
-};
 
 // A small page: a list of two cards, each a heading over a link and a static text, and a
 // toolbar with a button holding an image.

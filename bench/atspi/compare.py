@@ -10,9 +10,11 @@ of every searched one), the page's URI, and for every page node its role and sta
 description, the text of a static text, its children, its attributes (for the subrole)
 and the link of the "Websites" entry. Prints both medians and their ratio.
 """
+import collections
 import json
 import os
 import select
+import signal
 import statistics
 import subprocess
 import sys
@@ -34,10 +36,13 @@ ENTRY_ROLES = {pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON,
 SUBROLE_ROLES = {pyatspi.ROLE_HEADER, pyatspi.ROLE_FOOTER}
 
 
+CALL_LOG = os.environ.get("BENCH_CALL_LOG")  # the preloaded library that logs the calls
+
+
 class Bridge:
-    def __init__(self):
+    def __init__(self, env=None):
         self.process = subprocess.Popen([BRIDGE], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, env=env)
 
     def send(self, action):
         """The reply line and the seconds from writing the command to reading the reply."""
@@ -174,8 +179,9 @@ class Walk:
         return len(nodes)
 
 
-def main():
-    bridge = Bridge()
+def open_page(bridge):
+    """Opens the browser through `bridge`, shows the page in a new tab and returns the
+    bridge's first "observe" of it."""
     reply, _ = bridge.send("open")
     if not reply.startswith('{"ok":true'):
         sys.exit(f"bench: open answered {reply}")
@@ -184,11 +190,27 @@ def main():
     subprocess.run([BROWSER, PAGE], env=dict(os.environ, BENCH_SECOND_LAUNCH="1"),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     wait_for_page(PAGE)
-
     reply, _ = bridge.send("observe")
     answer = json.loads(reply)
     if not answer.get("ok") or len(answer["result"]["domains"]) != WEBSITES:
         sys.exit(f"bench: observe answered {reply[:300]}")
+    return answer
+
+
+def count_calls(bridge, calls):
+    """The calls of one more "observe" of `bridge`, which logs them to `calls` from its
+    first SIGUSR1 on, by method."""
+    bridge.process.send_signal(signal.SIGUSR1)
+    bridge.send("observe")
+    with open(calls) as log:
+        return collections.Counter(line.strip() for line in log)
+
+
+def main():
+    # The bridge logs its calls, once told to, where the library that does it is given.
+    bridge = Bridge(dict(os.environ, LD_PRELOAD=CALL_LOG, CALL_LOG=CALL_LOG + ".calls")
+                    if CALL_LOG else None)
+    answer = open_page(bridge)
     walk = Walk()
     nodes = walk.observe()
 
@@ -202,6 +224,7 @@ def main():
         walk.observe()
         walk_seconds.append(time.monotonic() - start)
     peak = bridge.peak_kilobytes()
+    calls = count_calls(bridge, CALL_LOG + ".calls") if CALL_LOG else None
     bridge.finish()
 
     bridge_median = statistics.median(bridge_seconds)
@@ -214,6 +237,10 @@ def main():
     print(f"bridge peak resident memory: {peak} KB")
     ratio = bridge_median / walk_median
     print(f"bridge/walk: {ratio:.2f} (at most 0.5: {'met' if ratio <= 0.5 else 'NOT met'})")
+    if calls is not None:
+        print(f"calls of one bridge observe: {sum(calls.values())}")
+        for method, count in calls.most_common():
+            print(f"  {method} {count}")
 
 
 if __name__ == "__main__":

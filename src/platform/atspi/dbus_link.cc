@@ -45,7 +45,8 @@ DBusLink::~DBusLink() {
 void DBusLink::exchange() const {
   dbus_connection_read_write(connection_, 0);
   // A line of the handshake that was read is answered at the next iteration only.
-  if (!dbus_connection_get_is_authenticated(connection_)) dbus_connection_read_write(connection_, 0);
+  if (!dbus_connection_get_is_authenticated(connection_))
+    dbus_connection_read_write(connection_, 0);
 }
 
 pollfd DBusLink::pollEntry() const {

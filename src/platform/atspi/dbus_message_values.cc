@@ -10,12 +10,15 @@ namespace {
 // Appends `value` at `iter`.
 bool append(DBusMessageIter* iter, GVariant* value);
 
+// Whether `type` is a single complete type of the protocol, which has no maybe and no
+// empty tuple; libdbus ends the process on a container of another.
+bool isProtocolType(const char* type) { return dbus_signature_validate_single(type, nullptr); }
+
 // Appends a new container of `type` at `iter`, whose contents have the signature
 // `signature` (null for a struct or dictionary entry): `value` itself when `whole` (the
 // contents of a variant), else each of its children.
 bool appendContainer(DBusMessageIter* iter, int type, const char* signature, GVariant* value,
                      bool whole) {
-  if (signature != nullptr && !dbus_signature_validate_single(signature, nullptr)) return false;
   DBusMessageIter inner;
   if (!dbus_message_iter_open_container(iter, type, signature, &inner)) return false;
   bool appended = whole ? append(&inner, value) : true;
@@ -71,14 +74,16 @@ bool append(DBusMessageIter* iter, GVariant* value) {
     }
     case G_VARIANT_CLASS_VARIANT: {
       GVariant* contained = g_variant_get_variant(value);
-      bool appended = appendContainer(iter, DBUS_TYPE_VARIANT, g_variant_get_type_string(contained),
-                                      contained, true);
+      const char* type = g_variant_get_type_string(contained);
+      bool appended =
+          isProtocolType(type) && appendContainer(iter, DBUS_TYPE_VARIANT, type, contained, true);
       g_variant_unref(contained);
       return appended;
     }
-    case G_VARIANT_CLASS_ARRAY:
-      return appendContainer(iter, DBUS_TYPE_ARRAY, g_variant_get_type_string(value) + 1, value,
-                             false);
+    case G_VARIANT_CLASS_ARRAY: {
+      const char* type = g_variant_get_type_string(value);
+      return isProtocolType(type) && appendContainer(iter, DBUS_TYPE_ARRAY, type + 1, value, false);
+    }
     case G_VARIANT_CLASS_TUPLE:
       return g_variant_n_children(value) > 0 &&
              appendContainer(iter, DBUS_TYPE_STRUCT, nullptr, value, false);

@@ -102,7 +102,9 @@ TEST(DBusMessageValuesTest, ErrorRepliesKeepTheirName) {
       {"org.example.Error.Odd", "odd"},
       {"org.example.Error.Bare", nullptr},
   };
-  DBusMessage* call = overTheWire(newCall());
+  DBusMessage* sent = newCall();
+  DBusMessage* call = overTheWire(sent);
+  dbus_message_unref(sent);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DBusMessage* reply = dbus_message_new_error(call, c.name, c.text);

@@ -7,7 +7,7 @@ DASHBRIDGE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 DASHBRIDGE_PACKAGES=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libicu-dev liburiparser-dev
-  libglib2.0-dev
+  libglib2.0-dev libdbus-1-dev
 )
 
 # What the tests add (BUILD_TESTING=ON): GoogleTest, Google Benchmark, the manual-page

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/atspi/atspi_text_run.h"
-#include "platform/atspi/bounded_connect.h"
 #include "platform/atspi/dbus_calls.h"
 #include "platform/atspi/text_runs.h"
 #include "platform/roles.h"
@@ -83,14 +82,6 @@ std::shared_ptr<std::function<void()>> joinAfter(std::size_t count, std::functio
 
 }  // namespace
 
-AtspiAccessibilityServices::AtspiAccessibilityServices() : context_(g_main_context_new()) {}
-
-AtspiAccessibilityServices::~AtspiAccessibilityServices() {
-  applications_.clear();
-  if (bus_ != nullptr) g_object_unref(bus_);
-  g_main_context_unref(context_);
-}
-
 bool AtspiAccessibilityServices::isProcessTrusted() {
   std::optional<std::string> address = textCall(kAccessibilityBus, "GetAddress");
   if (!address || address->empty()) return false;
@@ -101,13 +92,13 @@ void AtspiAccessibilityServices::promptForTrust() {
   setBooleanProperty(kAccessibilityStatus, "IsEnabled", true);
 }
 
-GDBusConnection* AtspiAccessibilityServices::bus() {
-  if (bus_ != nullptr && !g_dbus_connection_is_closed(bus_)) return bus_;
+const DBusLink* AtspiAccessibilityServices::bus() {
   if (bus_ != nullptr) {
+    bus_->exchange();  // a bus that has gone since the last command shows here
+    if (bus_->connected()) return bus_.get();
     // A new bus has new names: what was known of the old one's applications is void.
     applications_.clear();
-    g_object_unref(bus_);
-    bus_ = nullptr;
+    bus_.reset();
   }
   // The variable the accessibility bus's launcher may set, else the launcher's answer.
   const char* variable = std::getenv("AT_SPI_BUS_ADDRESS");
@@ -118,9 +109,9 @@ GDBusConnection* AtspiAccessibilityServices::bus() {
     address = textCall(kAccessibilityBus, "GetAddress");
   }
   if (!address || address->empty()) return nullptr;
-  bus_ = connectBounded(context_, *address, true, timeoutMilliseconds_);
+  bus_ = DBusLink::connect(*address, true, timeoutMilliseconds_);
   listenerAnnounced_ = false;
-  return bus_;
+  return bus_.get();
 }
 
 void AtspiAccessibilityServices::announceListener() {
@@ -171,10 +162,9 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application) {
              });
   batch.run();
   if (!address || address->empty()) return;
-  GDBusConnection* direct = connectBounded(context_, *address, false, timeoutMilliseconds_);
+  std::shared_ptr<DBusLink> direct = DBusLink::connect(*address, false, timeoutMilliseconds_);
   if (direct == nullptr) return;
-  if (application.connection != nullptr) g_object_unref(application.connection);
-  application.connection = direct;
+  application.connection = std::move(direct);
   application.direct = true;
 }
 

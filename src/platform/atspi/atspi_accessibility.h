@@ -19,15 +19,14 @@
 
 namespace dashbridge {
 
-/// The accessibility services over AT-SPI2, spoken directly over D-Bus (GDBus): the
+/// The accessibility services over AT-SPI2, spoken directly over D-Bus (libdbus): the
 /// accessibility bus, and each application's direct connection where it offers one.
 /// Attribute and action names are translated as docs/platforms.md tells. The binding
 /// subscribes to no signal, so nothing an application does reaches it unasked; every
 /// error, and every reply that is not what the protocol says, reads as "no value".
 class AtspiAccessibilityServices : public AccessibilityServices {
  public:
-  AtspiAccessibilityServices();
-  ~AtspiAccessibilityServices() override;
+  AtspiAccessibilityServices() = default;
   AtspiAccessibilityServices(const AtspiAccessibilityServices&) = delete;
   AtspiAccessibilityServices& operator=(const AtspiAccessibilityServices&) = delete;
 
@@ -66,7 +65,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   CallBatch newBatch() { return CallBatch(timeoutMilliseconds_, command_); }
   /// The accessibility bus, connected when first needed or when it has closed; null
   /// when it cannot be reached.
-  GDBusConnection* bus();
+  const DBusLink* bus();
   /// Tells the registry that a client listens, for an event that carries no text: an
   /// application tracks its active window and focus only once some client does. Made
   /// at each command until the registry has taken it.
@@ -118,8 +117,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::optional<std::vector<Element>> handlesOf(
       const std::optional<std::vector<ObjectReference>>& references);
 
-  GMainContext* context_;
-  GDBusConnection* bus_ = nullptr;
+  std::shared_ptr<DBusLink> bus_;
   bool listenerAnnounced_ = false;  // the registry has taken the listener of bus_
   std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;
   int timeoutMilliseconds_ = 2000;

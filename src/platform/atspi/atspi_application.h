@@ -1,14 +1,14 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_ATSPI_APPLICATION_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_ATSPI_APPLICATION_H_
 
-#include <gio/gio.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/atspi/atspi_replies.h"
+#include "platform/atspi/dbus_link.h"
 
 namespace dashbridge {
 
@@ -16,12 +16,8 @@ namespace dashbridge {
 /// its objects are read over: its own direct one where it offers that, else the bus.
 struct AtspiApplication {
   /// Reached over `bus` (null: not at all) until connectDirectly moves it.
-  AtspiApplication(std::string name, GDBusConnection* bus)
-      : busName(std::move(name)),
-        connection(bus != nullptr ? G_DBUS_CONNECTION(g_object_ref(bus)) : nullptr) {}
-  ~AtspiApplication() {
-    if (connection != nullptr) g_object_unref(connection);
-  }
+  AtspiApplication(std::string name, std::shared_ptr<DBusLink> bus)
+      : busName(std::move(name)), connection(std::move(bus)) {}
   AtspiApplication(const AtspiApplication&) = delete;
   AtspiApplication& operator=(const AtspiApplication&) = delete;
 
@@ -29,7 +25,7 @@ struct AtspiApplication {
   const char* destination() const { return direct ? nullptr : busName.c_str(); }
 
   std::string busName;
-  GDBusConnection* connection;  // owned; null when the bus was out of reach
+  std::shared_ptr<DBusLink> connection;  // null when the bus was out of reach
   bool direct = false;
   bool directTried = false;
   bool lacksGetChildren = false;  // its objects answer GetChildren with "unknown method"

@@ -1,6 +1,7 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_CALL_BATCH_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_CALL_BATCH_H_
 
+#include <dbus/dbus.h>
 #include <gio/gio.h>
 
 #include <chrono>
@@ -11,18 +12,19 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "platform/atspi/atspi_application.h"
+#include "platform/atspi/dbus_link.h"
 
 namespace dashbridge {
 
 /// D-Bus calls to accessible applications kept in flight together: each is sent as soon
 /// as fewer than a window's worth are waiting, and run() waits until every reply is in.
-/// The connection's own thread hands each reply straight to the waiting run(), so a reply
-/// costs no main-context dispatch. Each call gives up after the messaging
-/// time-out; an application that lets one time out is not answering, and its other calls
-/// of the same command fail at once instead of each waiting out its own time-out.
+/// Everything happens on the calling thread: run() writes the calls, waits on the
+/// sockets of the connections they went out on, and reads the replies itself. Each call
+/// gives up after the messaging time-out; an application that lets one time out is not
+/// answering, and its other calls of the same command fail at once instead of each
+/// waiting out its own time-out.
 class CallBatch {
  public:
   /// What a call gives its continuation: the reply, or null with the error (both null
@@ -44,7 +46,7 @@ class CallBatch {
   void run();
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = DBusLink::Clock;
   struct Call {
     std::shared_ptr<AtspiApplication> application;
     std::string path;
@@ -60,18 +62,21 @@ class CallBatch {
     Done done;
   };
   /// A sent call: its connection and serial.
-  using Key = std::pair<GDBusConnection*, guint32>;
+  using Key = std::pair<const DBusLink*, dbus_uint32_t>;
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
   };
-  struct Inbox;
 
   void send(Call call);
-  /// Waits for `wanted` replies, at most until the oldest call's time-out, and finishes
-  /// the calls of those that came; fails the calls whose time-out has passed or whose
+  /// Finishes the calls whose replies have come, waiting for some at most until the
+  /// oldest call's time-out; fails the calls whose time-out has passed or whose
   /// connection has closed.
-  void receive(std::size_t wanted);
-  static void finish(Sent& sent, GDBusMessage* reply);
+  void receive();
+  /// Reads what has come in on `link` and finishes the calls it answers; how many.
+  std::size_t collect(const DBusLink& link);
+  /// Takes the call of `key` out of those in flight.
+  Sent take(std::unordered_map<Key, Sent, KeyHash>::iterator sent);
+  static void finish(Sent& sent, DBusMessage* reply);
   /// Fails every call in flight of which `which` is true.
   void fail(const std::function<bool(const Key&, const Sent&)>& which, const GError* error);
 
@@ -82,7 +87,12 @@ class CallBatch {
   /// The calls sent, oldest first, with the time their replies are due; those answered
   /// since are dropped from the front as it is looked at.
   std::deque<std::pair<Key, Clock::time_point>> due_;
-  std::vector<std::pair<Key, GDBusMessage*>> arrived_;  // kept for its capacity
+  /// The connections with calls in flight, kept open as long as they have any.
+  struct Open {
+    std::shared_ptr<DBusLink> link;
+    std::size_t calls;
+  };
+  std::unordered_map<const DBusLink*, Open> open_;
 };
 
 }  // namespace dashbridge

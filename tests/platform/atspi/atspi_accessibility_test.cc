@@ -136,6 +136,22 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     return page ? childrenOf(page) : std::vector<Element>();
   }
 
+  // Reads `attribute` of `element` with its reply spoiled from `from` to `to`.
+  void expectFailedRead(const char* from, const char* to, const Element& element,
+                        const char* attribute) {
+    int messagesBefore = glibMessages;
+    testing::internal::CaptureStderr();
+    peer_.spoil(from, to);
+    services_.forgetReads();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(services_.copyAttributeValue(element, attribute).result, 0);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(glibMessages, messagesBefore);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+
   FakeAtspiPeer peer_;
   AtspiAccessibilityServices services_;
   Element application_;
@@ -409,6 +425,53 @@ TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
   EXPECT_LT(seconds, 1.0);
   EXPECT_EQ(glibMessages, messagesBefore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The error of a reply keeps its name: only the one that says GetChildren is unknown
+// makes the children be read one at a time, from then on; any other fails the read.
+TEST_P(AtspiAccessibilityTest, ReadsChildrenOneByOneOnlyWhereGetChildrenIsUnknown) {
+  Element frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame);
+  std::vector<Element> page = childrenOf(frame);
+  ASSERT_EQ(page.size(), 1u);
+  peer_.answer("/frame", "Get", "(<1>,)");  // its ChildCount
+  peer_.answer("/frame", "GetChildAtIndex", "(" + reference("/page") + ",)");
+  struct Case {
+    const char* error;
+    std::size_t children;
+  };
+  // In this order: an application found to lack GetChildren is not asked for it again.
+  const Case cases[] = {{"!org.freedesktop.DBus.Error.Failed", 0}, {"!", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    peer_.answer("/frame", "GetChildren", c.error);
+    peer_.forgetCalls();
+    services_.forgetReads();
+    std::vector<Element> read = childrenOf(frame);
+    ASSERT_EQ(read.size(), c.children);
+    if (c.children > 0) {
+      EXPECT_TRUE(services_.equal(read[0], page[0]));
+    }
+    bool byIndex = false;
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+      byIndex = byIndex || call.member == "GetChildAtIndex";
+    }
+    EXPECT_EQ(byIndex, c.children > 0);
+  }
+}
+
+// Replies that break the protocol: each fails its read at once, as the connection it
+// came on is given up; nothing ends the process and nothing is written to standard error.
+TEST_P(AtspiAccessibilityTest, AReplyWhoseTextIsNotUtf8IsAFailedRead) {
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_FALSE(items.empty());
+  expectFailedRead("Websites", "Web\xffites", items[0], "AXTitle");
+}
+
+TEST_P(AtspiAccessibilityTest, AReplyWithAnInvalidObjectPathIsAFailedRead) {
+  Element page = webArea(2.0);
+  ASSERT_TRUE(page);
+  expectFailedRead("/button", "//utton", page, "AXChildren");
 }
 
 // A table cell as Firefox gives it: its text 'shop.example.com ￼' in its own Text

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,7 +63,17 @@ class FakeAtspiPeer {
   }
 
   ~FakeAtspiPeer() {
-    g_main_loop_quit(loop_);
+    // Quit from within the loop: one not yet running would miss a quit from here.
+    GSource* stop = g_idle_source_new();
+    g_source_set_callback(
+        stop,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_, nullptr);
+    g_source_attach(stop, context_);
+    g_source_unref(stop);
     thread_.join();
     g_dbus_server_stop(server_);
     for (GDBusConnection* connection : connections_) {
@@ -78,16 +89,23 @@ class FakeAtspiPeer {
 
   std::string address() const { return g_dbus_server_get_client_address(server_); }
 
-  /// Answers `member` at `path` with `body`; "!" answers with an error. A path may be
-  /// preceded by the destination, "org.a11y.atspi.Registry /org/...", for calls to it.
+  /// Answers `member` at `path` with `body`; "!" answers with the error that the method
+  /// is unknown, "!" and a name with the error of that name. A path may be preceded by the
+  /// destination, "org.a11y.atspi.Registry /org/...", for calls to it.
   void answer(const std::string& path, const std::string& member, std::string body) {
-    answer(path, member, [body](GVariant*) {
-      return body == "!" ? std::optional<std::string>() : std::optional<std::string>(body);
-    });
+    answer(path, member, [body](GVariant*) { return std::optional<std::string>(body); });
   }
   void answer(const std::string& path, const std::string& member, Answer answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_[path + " " + member] = std::move(answer);
+  }
+  /// From now on, a reply sent at once whose bytes hold `from` goes out with them replaced
+  /// by `to`, of the same length, written straight to the socket: as a peer that breaks
+  /// the protocol sends it, which GDBus never would.
+  void spoil(std::string from, std::string to) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    spoiledFrom_ = std::move(from);
+    spoiledTo_ = std::move(to);
   }
   /// From now on, calls are received and recorded but never answered.
   void stopAnswering() { silent_ = true; }
@@ -151,13 +169,20 @@ class FakeAtspiPeer {
     if (!peer->silent_) {
       std::optional<std::string> body;
       if (answer) body = answer(g_dbus_message_get_body(message));
-      GDBusMessage* reply =
-          body ? g_dbus_message_new_method_reply(message)
-               : g_dbus_message_new_method_error(
-                     message, "org.freedesktop.DBus.Error.UnknownMethod", "no such method");
-      if (body) g_dbus_message_set_body(reply, g_variant_new_parsed(body->c_str()));
+      GDBusMessage* reply = nullptr;
+      if (body && body->starts_with("!")) {
+        std::string name =
+            body->size() > 1 ? body->substr(1) : "org.freedesktop.DBus.Error.UnknownMethod";
+        reply = g_dbus_message_new_method_error(message, name.c_str(), "refused");
+      } else if (body) {
+        reply = g_dbus_message_new_method_reply(message);
+        g_dbus_message_set_body(reply, g_variant_new_parsed(body->c_str()));
+      } else {
+        reply = g_dbus_message_new_method_error(message, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                "no such method");
+      }
       if (peer->delay_ == 0) {
-        sendReply(connection, reply);
+        if (!peer->sendSpoiled(connection, reply)) sendReply(connection, reply);
       } else {
         // Sent later from the peer's own thread, so that the connections' thread goes on.
         auto* late = new std::pair<GDBusConnection*, GDBusMessage*>(
@@ -181,6 +206,30 @@ class FakeAtspiPeer {
     return nullptr;
   }
 
+  // Sends `reply` spoiled and lets it go, if it holds what is to be spoiled.
+  bool sendSpoiled(GDBusConnection* connection, GDBusMessage* reply) {
+    std::string from, to;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      from = spoiledFrom_;
+      to = spoiledTo_;
+    }
+    if (from.empty()) return false;
+    g_dbus_message_set_serial(reply, ++spoiledSerial_);
+    gsize size = 0;
+    guchar* blob = g_dbus_message_to_blob(reply, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    std::string bytes(reinterpret_cast<char*>(blob), size);
+    g_free(blob);
+    std::size_t at = bytes.find(from);
+    if (at == std::string::npos) return false;
+    bytes.replace(at, from.size(), to);
+    GSocket* socket = g_socket_connection_get_socket(
+        G_SOCKET_CONNECTION(g_dbus_connection_get_stream(connection)));
+    g_socket_send(socket, bytes.data(), bytes.size(), nullptr, nullptr);
+    g_object_unref(reply);
+    return true;
+  }
+
   // Sends `reply` and lets it go.
   static void sendReply(GDBusConnection* connection, GDBusMessage* reply) {
     g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
@@ -199,6 +248,9 @@ class FakeAtspiPeer {
   std::map<std::string, Answer> answers_;
   std::vector<Call> calls_;
   std::vector<GDBusConnection*> connections_;
+  std::string spoiledFrom_;
+  std::string spoiledTo_;
+  std::atomic<guint32> spoiledSerial_{1u << 30};  // far from GDBus's own
 };
 
 }  // namespace dashbridge

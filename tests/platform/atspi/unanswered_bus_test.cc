@@ -5,60 +5,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/atspi/silent_socket.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// A listening unix socket that accepts every connection and never writes a byte.
-class SilentBus {
- public:
-  explicit SilentBus(const std::string& path) {
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-             listen(listener_, 16) == 0;
-    acceptor_ = std::thread([this] {
-      pollfd wait{listener_, POLLIN, 0};
-      while (!stop_) {
-        if (poll(&wait, 1, 50) <= 0) continue;
-        accepted_.push_back(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
-        ++connections_;
-      }
-    });
-  }
-  ~SilentBus() {
-    stop_ = true;
-    acceptor_.join();
-    for (int fd : accepted_) close(fd);
-    close(listener_);
-  }
-  bool bound() const { return bound_; }
-  size_t connections() const { return connections_; }
-
- private:
-  int listener_ = -1;
-  bool bound_ = false;
-  std::atomic<bool> stop_{false};
-  std::atomic<size_t> connections_{0};
-  std::vector<int> accepted_;  // the acceptor's own
-  std::thread acceptor_;
-};
 
 TEST(UnansweredBusTest, EveryCommandIsAnsweredWithinAFewSeconds) {
   signal(SIGPIPE, SIG_IGN);
@@ -73,7 +34,7 @@ TEST(UnansweredBusTest, EveryCommandIsAnsweredWithinAFewSeconds) {
   std::ofstream(root / "config/mimeapps.list")
       << "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n";
   std::string socketPath = (root / "bus").string();
-  SilentBus bus(socketPath);
+  dashbridge::SilentSocket bus(socketPath);
   ASSERT_TRUE(bus.bound());
 
   std::vector<std::string> environment = {

@@ -1,0 +1,102 @@
+#include "platform/atspi/dbus_link.h"
+
+#include <cstring>
+
+namespace dashbridge {
+namespace {
+
+// One address of the "unix" transport: never a list, which libdbus would try in turn
+// and which may name other transports.
+bool isSingleUnixAddress(const std::string& address) {
+  DBusAddressEntry** entries = nullptr;
+  int count = 0;
+  if (!dbus_parse_address(address.c_str(), &entries, &count, nullptr)) return false;
+  bool unix = count == 1 && std::strcmp(dbus_address_entry_get_method(entries[0]), "unix") == 0;
+  dbus_address_entries_free(entries);
+  return unix;
+}
+
+}  // namespace
+
+std::shared_ptr<DBusLink> DBusLink::connect(const std::string& address, bool messageBus,
+                                            int timeoutMilliseconds) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  if (!isSingleUnixAddress(address)) return nullptr;
+  // libdbus sends with MSG_NOSIGNAL; the process's own SIGPIPE handling stays its own.
+  dbus_connection_set_change_sigpipe(FALSE);
+  DBusError error;
+  dbus_error_init(&error);
+  DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
+  dbus_error_free(&error);
+  if (connection == nullptr) return nullptr;
+  dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  std::shared_ptr<DBusLink> link(new DBusLink(connection));
+  bool up = messageBus ? link->registerWithBus(deadline) : link->exchangeUntil(deadline, [&] {
+    return dbus_connection_get_is_authenticated(connection);
+  });
+  return up ? link : nullptr;
+}
+
+DBusLink::~DBusLink() {
+  dbus_connection_close(connection_);
+  dbus_connection_unref(connection_);
+}
+
+void DBusLink::exchange() const {
+  dbus_connection_read_write(connection_, 0);
+  // A line of the handshake that was read is answered at the next iteration only.
+  if (!dbus_connection_get_is_authenticated(connection_))
+    dbus_connection_read_write(connection_, 0);
+}
+
+pollfd DBusLink::pollEntry() const {
+  int fd = -1;
+  dbus_connection_get_socket(connection_, &fd);
+  // Until authenticated, queued messages wait for the handshake, not for room.
+  bool output = dbus_connection_get_is_authenticated(connection_) &&
+                dbus_connection_has_messages_to_send(connection_);
+  return pollfd{fd, static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
+}
+
+template <typename Ready>
+bool DBusLink::exchangeUntil(Clock::time_point deadline, Ready ready) {
+  std::vector<pollfd> entries(1);
+  while (true) {
+    exchange();
+    if (ready()) return true;
+    if (!connected() || Clock::now() >= deadline) return false;
+    entries[0] = pollEntry();
+    waitForSockets(entries, deadline);
+  }
+}
+
+bool DBusLink::registerWithBus(Clock::time_point deadline) {
+  DBusMessage* hello =
+      dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+  if (hello == nullptr) return false;
+  dbus_uint32_t serial = 0;
+  bool sent = dbus_connection_send(connection_, hello, &serial);
+  dbus_message_unref(hello);
+  int answer = DBUS_MESSAGE_TYPE_INVALID;
+  // Whatever else the bus sends first (its NameAcquired signal) is dropped.
+  return sent &&
+         exchangeUntil(deadline,
+                       [&] {
+                         while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+                           if (dbus_message_get_reply_serial(message) == serial) {
+                             answer = dbus_message_get_type(message);
+                           }
+                           dbus_message_unref(message);
+                         }
+                         return answer != DBUS_MESSAGE_TYPE_INVALID;
+                       }) &&
+         answer == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+}
+
+void waitForSockets(std::vector<pollfd>& entries, DBusLink::Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - DBusLink::Clock::now());
+  if (left.count() <= 0) return;
+  poll(entries.data(), entries.size(), static_cast<int>(left.count()));
+}
+
+}  // namespace dashbridge

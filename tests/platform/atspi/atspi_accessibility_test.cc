@@ -532,7 +532,9 @@ TEST_P(TextInElementsTest, FirefoxsTextRunsAreStaticTextsWhoseTextIsReadOnlyWhen
   // The structure is read without any text: only the text's length and the link's place.
   for (const FakeAtspiPeer::Call& call : peer_.calls()) {
     EXPECT_NE(call.member, "GetText") << call.path;
-    if (call.path == "/entry") EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
+    if (call.path == "/entry") {
+      EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
+    }
   }
   std::vector<AttributeRead> reads = readAll({pieces[0]});
   EXPECT_EQ(std::get<std::string>(reads[0].value), "AXStaticText");

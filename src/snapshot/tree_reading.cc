@@ -75,7 +75,6 @@ struct Candidate {
   std::string_view role;
   bool enabled = true;
   std::vector<Element> children;
-  std::vector<Place> childPlaces;  // beside children, when they were read
   // Not kept: a table's column or group, or any child of a table of unexpected shape.
   bool dropped = false;
   // Taken for a leaf on the pre-order's word, without reading its children.
@@ -107,26 +106,23 @@ class PreOrders {
     return Place{static_cast<int>(top), -1, static_cast<int>(lists_[top]->size())};
   }
 
-  // The places of `children` of an element at `parent`; none known unless the list has
-  // them in order, each one's descendants right after it and all of them within the
-  // parent's run.
+  // The places of `children` of an element at `parent`, or none (an empty list) unless
+  // the list has them in order, each one's descendants right after it and all of them
+  // within the parent's run.
   std::vector<Place> childPlaces(const Place& parent, const std::vector<Element>& children) const {
-    std::vector<Place> places(children.size());
-    if (parent.order < 0 || children.empty()) return places;
+    if (parent.order < 0 || children.empty()) return {};
     const Positions& positions = positions_[parent.order];
-    std::vector<int> found(children.size());
+    std::vector<Place> places(children.size());
+    int expected = parent.position + 1;  // where the first child must be, the rest after it
     for (size_t k = 0; k < children.size(); ++k) {
       auto at = positions.find(&children[k]);
-      int expected = k == 0 ? parent.position + 1 : found[k - 1] + 1;
       if (at == positions.end() || at->second < expected || at->second >= parent.end ||
           (k == 0 && at->second != expected)) {
-        return std::vector<Place>(children.size());
+        return {};
       }
-      found[k] = at->second;
-    }
-    for (size_t k = 0; k < children.size(); ++k) {
-      places[k] =
-          Place{parent.order, found[k], k + 1 < children.size() ? found[k + 1] : parent.end};
+      places[k] = Place{parent.order, at->second, parent.end};
+      if (k > 0) places[k - 1].end = at->second;
+      expected = at->second + 1;
     }
     return places;
   }
@@ -205,7 +201,6 @@ class TreeReader {
       Candidate& c = *askers[i];
       if (requests_[i].attribute == "AXChildren") {
         c.children = children(reads[i]);
-        if (preOrders_ != nullptr) c.childPlaces = preOrders_->childPlaces(c.place, c.children);
       } else {
         for (Element& target : children(reads[i])) labelledByFields_.push_back(std::move(target));
       }
@@ -277,7 +272,10 @@ class TreeReader {
   // Keeps the level's candidates that are not dropped and returns the next level: the
   // children of those kept.
   std::vector<Candidate> keep(std::vector<Candidate>& level) {
+    size_t nextSize = 0;
+    for (const Candidate& c : level) nextSize += c.dropped ? 0 : c.children.size();
     std::vector<Candidate> next;
+    next.reserve(nextSize);
     for (Candidate& c : level) {
       if (c.dropped) continue;
       int position = static_cast<int>(kept_.size());
@@ -285,16 +283,19 @@ class TreeReader {
         ReadElement& parent = kept_[c.parent];
         if (parent.childCount++ == 0) parent.firstChild = position;
       }
+      std::vector<Place> places = preOrders_ != nullptr
+                                      ? preOrders_->childPlaces(c.place, c.children)
+                                      : std::vector<Place>{};
       for (size_t k = 0; k < c.children.size(); ++k) {
-        next.push_back(Candidate{std::move(c.children[k]), position,
-                                 k < c.childPlaces.size() ? c.childPlaces[k] : Place{}});
+        next.push_back(
+            Candidate{std::move(c.children[k]), position, k < places.size() ? places[k] : Place{}});
       }
       kept_.push_back(ReadElement{.element = std::move(c.element),
                                   .role = c.role,
                                   .label = {},
                                   .enabled = c.enabled,
                                   .parent = c.parent});
-      assumedLeaf_.push_back(c.assumedLeaf);
+      if (c.assumedLeaf) assumedLeaves_.push_back(position);
     }
     return next;
   }
@@ -370,24 +371,23 @@ class TreeReader {
   bool readLabels(const std::vector<char>& readable) {
     requests_.clear();
     for (size_t i = 0; i < kept_.size(); ++i) {
-      if (readable[i]) {
-        requests_.push_back({&kept_[i].element, "AXTitle"});
-        requests_.push_back({&kept_[i].element, "AXDescription"});
-      }
-      if (assumedLeaf_[i]) requests_.push_back({&kept_[i].element, "AXChildCount"});
+      if (!readable[i]) continue;
+      requests_.push_back({&kept_[i].element, "AXTitle"});
+      requests_.push_back({&kept_[i].element, "AXDescription"});
     }
+    size_t labelRequests = requests_.size();
+    for (int i : assumedLeaves_) requests_.push_back({&kept_[i].element, "AXChildCount"});
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
+    for (size_t k = labelRequests; k < reads.size(); ++k) {
+      if (!confirmsLeaf(reads[k])) return false;
+    }
     requests_.clear();
     std::vector<std::pair<size_t, std::string>> waitingForValue;  // with the description
     size_t r = 0;
     for (size_t i = 0; i < kept_.size(); ++i) {
-      if (!readable[i]) {
-        if (assumedLeaf_[i] && !confirmsLeaf(reads[r++])) return false;
-        continue;
-      }
+      if (!readable[i]) continue;
       std::string title = text(reads[r++]);
       std::string description = text(reads[r++]);
-      if (assumedLeaf_[i] && !confirmsLeaf(reads[r++])) return false;
       if (!title.empty()) {
         keepLabel(i, title);
       } else if (kept_[i].role == kStaticTextRole) {
@@ -425,7 +425,7 @@ class TreeReader {
   NodeArena& arena_;
   const PreOrders* preOrders_;  // null: every child list is read
   std::vector<ReadElement> kept_;
-  std::vector<char> assumedLeaf_;  // beside kept_
+  std::vector<int> assumedLeaves_;  // the kept elements taken for leaves
   std::vector<Element> labelledByFields_;
   std::vector<AttributeRequest> requests_;
   bool badShape_ = false;

@@ -71,6 +71,9 @@ std::string reading(AccessibilityServices& services, const std::vector<Element>&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   PreOrderDesktop desktop;
+  // Past the reading's 6000 nodes a list serves no reading, and a shorter bound keeps the
+  // inputs with cycles fast.
+  desktop.bound = 7000;
   int count = in.ConsumeIntegralInRange<int>(1, kMaxElements);
   for (int i = 0; i < count; ++i) {
     Id id = desktop.addElement();

@@ -47,9 +47,9 @@ struct PreOrderDesktop : SimulatedDesktop {
     std::vector<std::optional<std::vector<Element>>> lists;
     for (const Element& top : elements) {
       std::vector<Id> ids;
-      listDescendants(*idOf(top), ids, kBound);
+      listDescendants(*idOf(top), ids, bound);
       if (alter) alter(ids);
-      if (ids.size() >= kBound) {
+      if (ids.size() >= bound) {
         lists.emplace_back();
         continue;
       }
@@ -67,7 +67,8 @@ struct PreOrderDesktop : SimulatedDesktop {
     }
   }
 
-  static constexpr size_t kBound = 24000;
+  /// The longest list given, as the Linux binding's; a list that reaches it is none.
+  size_t bound = 24000;
   std::function<void(std::vector<Id>&)> alter;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/atspi/dbus_link.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace dashbridge {
 namespace {
@@ -16,6 +19,44 @@ bool isSingleUnixAddress(const std::string& address) {
   return unix;
 }
 
+// Opens a private connection to `address` on a thread of its own, waited for until
+// `deadline`: libdbus connects the socket without a limit, and a listener whose queue of
+// connections not yet accepted is full holds it until one is taken, which may be never.
+// A connection opened after the deadline is closed by that thread.
+DBusConnection* openBefore(const std::string& address, DBusLink::Clock::time_point deadline) {
+  struct Opening {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool finished = false;
+    bool abandoned = false;
+    DBusConnection* connection = nullptr;
+  };
+  auto opening = std::make_shared<Opening>();
+  std::thread([opening, address] {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
+    dbus_error_free(&error);
+    std::lock_guard<std::mutex> lock(opening->mutex);
+    if (opening->abandoned) {
+      if (connection != nullptr) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+      }
+      return;
+    }
+    opening->connection = connection;
+    opening->finished = true;
+    opening->opened.notify_one();
+  }).detach();
+  std::unique_lock<std::mutex> lock(opening->mutex);
+  if (!opening->opened.wait_until(lock, deadline, [&opening] { return opening->finished; })) {
+    opening->abandoned = true;
+    return nullptr;
+  }
+  return opening->connection;
+}
+
 }  // namespace
 
 std::shared_ptr<DBusLink> DBusLink::connect(const std::string& address, bool messageBus,
@@ -24,10 +65,7 @@ std::shared_ptr<DBusLink> DBusLink::connect(const std::string& address, bool mes
   if (!isSingleUnixAddress(address)) return nullptr;
   // libdbus sends with MSG_NOSIGNAL; the process's own SIGPIPE handling stays its own.
   dbus_connection_set_change_sigpipe(FALSE);
-  DBusError error;
-  dbus_error_init(&error);
-  DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
-  dbus_error_free(&error);
+  DBusConnection* connection = openBefore(address, deadline);
   if (connection == nullptr) return nullptr;
   dbus_connection_set_exit_on_disconnect(connection, FALSE);
   std::shared_ptr<DBusLink> link(new DBusLink(connection));

@@ -1,13 +1,18 @@
 #include "platform/atspi/dbus_link.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/atspi/fake_atspi_peer.h"
 #include "platform/atspi/silent_socket.h"
@@ -73,6 +78,56 @@ TEST(DBusLinkTest, ConnectsWithinTheTimeOutOrNotAtAll) {
   EXPECT_GE(silent.connections(), 2u);
   std::filesystem::remove(path);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A listener that accepts nothing and whose queue of connections waiting to be accepted
+// is full: connecting to it blocks until one is accepted, which may be never.
+class FullListener {
+ public:
+  explicit FullListener(const std::string& path) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 0) != 0) {
+      return;
+    }
+    // Waiting connections until the next one would have to wait.
+    for (int i = 0; i < 64 && !full_; ++i) {
+      int waiting = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      full_ = connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+              errno == EAGAIN;
+      waiting_.push_back(waiting);
+    }
+  }
+  ~FullListener() {
+    for (int fd : waiting_) close(fd);
+    close(listener_);
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+
+  bool full() const { return full_; }
+
+ private:
+  int listener_ = -1;
+  bool full_ = false;
+  std::vector<int> waiting_;
+};
+
+TEST(DBusLinkTest, GivesUpAListenerThatTakesNoConnection) {
+  std::string path = silentPath() + "_full";
+  std::filesystem::remove(path);
+  FullListener listener(path);
+  ASSERT_TRUE(listener.full());
+  for (bool messageBus : {false, true}) {
+    double seconds = 0;
+    EXPECT_EQ(timedConnect("unix:path=" + path, messageBus, seconds), nullptr);
+    EXPECT_GE(seconds, kTimeoutMilliseconds / 1000.0 - 0.01);
+    EXPECT_LT(seconds, kTimeoutMilliseconds / 1000.0 + 0.2);
+  }
+  std::filesystem::remove(path);
 }
 
 // Accessibility runs on this machine: a single "unix:" address only, never a list that

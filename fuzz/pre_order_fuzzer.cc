@@ -31,30 +31,10 @@ constexpr const char* kRoles[] = {
     "AXWebArea", "AXTable", "AXRow",        "AXColumn", "AXCell", "AXList",
 };
 
-// The simulated desktop as a platform that lists no descendants.
-struct Unlisted : AccessibilityServices {
-  explicit Unlisted(SimulatedDesktop& desktop) : desktop(desktop) {}
-  bool isProcessTrusted() override { return true; }
-  void promptForTrust() override {}
-  Element createApplication(int) override { return nullptr; }
-  void setMessagingTimeout(const Element&, double) override {}
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override {
-    return desktop.copyAttributeValue(element, attribute);
-  }
-  std::vector<AttributeRead> copyAttributeValues(
-      std::span<const AttributeRequest> requests) override {
-    return desktop.copyAttributeValues(requests);
-  }
-  int press(const Element&) override { return -1; }
-  bool equal(const Element& a, const Element& b) override { return desktop.equal(a, b); }
-  std::size_t hash(const Element& element) override { return desktop.hash(element); }
-  SimulatedDesktop& desktop;
-};
-
 // The snapshot as text, or the refusal.
-std::string reading(AccessibilityServices& services, const std::vector<Element>& tops) {
+std::string reading(PreOrderDesktop& desktop, const std::vector<Element>& tops) {
   try {
-    Snapshot snapshot(services, tops);
+    Snapshot snapshot(desktop, tops);
     std::string out;
     for (const Node* node : snapshot.allNodes()) {
       out += std::string(node->role()) + " '" + std::string(node->label()) + "' " +
@@ -139,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
 
   std::string withList = reading(desktop, tops);
-  Unlisted unlisted(desktop);
-  std::string without = reading(unlisted, tops);
+  desktop.bound = 0;  // every list reaches it, and none is given
+  std::string without = reading(desktop, tops);
   FUZZ_CHECK(withList == without, "with the list:\n" + withList + "without:\n" + without);
   return 0;
 }

@@ -87,10 +87,10 @@ struct Candidate {
 class PreOrders {
  public:
   PreOrders(AccessibilityServices& services, const std::vector<Element>& topElements)
-      : services_(services), lists_(services.descendantsInPreOrder(topElements)) {
+      : lists_(services.descendantsInPreOrder(topElements)) {
     positions_.reserve(lists_.size());
     for (const std::optional<std::vector<Element>>& list : lists_) {
-      positions_.emplace_back(0, ElementHash{&services_}, ElementEqual{&services_});
+      positions_.emplace_back(0, ElementHash{&services}, ElementEqual{&services});
       if (!list) continue;
       positions_.back().reserve(list->size());
       // An element listed twice, as a table's cell under its row and its column, keeps
@@ -129,7 +129,6 @@ class PreOrders {
 
  private:
   using Positions = std::unordered_map<const Element*, int, ElementHash, ElementEqual>;
-  AccessibilityServices& services_;
   std::vector<std::optional<std::vector<Element>>> lists_;
   std::vector<Positions> positions_;
 };
@@ -188,9 +187,11 @@ class TreeReader {
       if (isTextEntryRole(c.role)) {
         requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
         askers.push_back(&c);
+      } else if (isLeaf(c.role)) {
+        continue;
       } else if (c.place.leaf()) {
         c.assumedLeaf = true;
-      } else if (!isLeaf(c.role)) {
+      } else {
         requests_.push_back({&c.element, "AXChildren"});
         askers.push_back(&c);
       }

@@ -72,6 +72,15 @@ std::optional<gint32> numberIn(GVariant* reply) {
   return number;
 }
 
+// Asks the object at `path` of `owner` for its child count, alone, and calls `then` with
+// it; none when it cannot be read.
+void callChildCount(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
+                    const std::string& path, std::function<void(std::optional<gint32>)> then) {
+  batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
+             G_VARIANT_TYPE("(v)"),
+             [then = std::move(then)](GVariant* reply, const GError*) { then(numberIn(reply)); });
+}
+
 // Calls `then` once `count` calls have ended; so do several calls' continuations join.
 std::shared_ptr<std::function<void()>> joinAfter(std::size_t count, std::function<void()> then) {
   auto left = std::make_shared<std::size_t>(count);
@@ -433,35 +442,34 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
   // One child at a time, as many as the element says it has, for applications without
   // the call that gives them all.
   auto byIndex = [this, &batch, owner, path, then]() {
-    batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
-               G_VARIANT_TYPE("(v)"),
-               [this, &batch, owner, path, then](GVariant* reply, const GError*) {
-                 gint32 count = numberIn(reply).value_or(-1);
-                 if (count < 0) return then(std::nullopt);
-                 if (count == 0) return then(std::vector<Element>{});
-                 auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
-                     static_cast<std::size_t>(count));
-                 auto done = joinAfter(children->size(), [this, children, then] {
-                   std::vector<ObjectReference> all;
-                   for (const auto& child : *children) {
-                     if (!child) return then(std::nullopt);
-                     all.push_back(*child);
-                   }
-                   then(handlesOf(all));
-                 });
-                 for (gint32 i = 0; i < count; ++i) {
-                   batch.call(owner, path, kAccessible, "GetChildAtIndex", g_variant_new("(i)", i),
-                              G_VARIANT_TYPE("((so))"),
-                              [children, i, done](GVariant* childReply, const GError*) {
-                                if (childReply != nullptr) {
-                                  GVariant* reference = onlyValue(childReply);
-                                  (*children)[i] = referenceIn(reference);
-                                  g_variant_unref(reference);
-                                }
-                                (*done)();
-                              });
-                 }
-               });
+    callChildCount(batch, owner, path,
+                   [this, &batch, owner, path, then](std::optional<gint32> claimed) {
+                     gint32 count = claimed.value_or(-1);
+                     if (count < 0) return then(std::nullopt);
+                     if (count == 0) return then(std::vector<Element>{});
+                     auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
+                         static_cast<std::size_t>(count));
+                     auto done = joinAfter(children->size(), [this, children, then] {
+                       std::vector<ObjectReference> all;
+                       for (const auto& child : *children) {
+                         if (!child) return then(std::nullopt);
+                         all.push_back(*child);
+                       }
+                       then(handlesOf(all));
+                     });
+                     for (gint32 i = 0; i < count; ++i) {
+                       batch.call(owner, path, kAccessible, "GetChildAtIndex",
+                                  g_variant_new("(i)", i), G_VARIANT_TYPE("((so))"),
+                                  [children, i, done](GVariant* childReply, const GError*) {
+                                    if (childReply != nullptr) {
+                                      GVariant* reference = onlyValue(childReply);
+                                      (*children)[i] = referenceIn(reference);
+                                      g_variant_unref(reference);
+                                    }
+                                    (*done)();
+                                  });
+                     }
+                   });
   };
   if (owner->lacksGetChildren) return byIndex();
   batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
@@ -719,12 +727,10 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
   if (titles.empty() && descriptions.empty()) {
     // The child count alone comes on its own, without the name.
     if (childCounts.empty()) return;
-    batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kAccessible, "ChildCount"),
-               G_VARIANT_TYPE("(v)"), [childCounts](GVariant* reply, const GError*) {
-                 std::optional<gint32> count = numberIn(reply);
-                 if (!count) return;
-                 for (AttributeRead* read : childCounts) *read = AttributeRead{0, double(*count)};
-               });
+    callChildCount(batch, owner, path, [childCounts](std::optional<gint32> count) {
+      if (!count) return;
+      for (AttributeRead* read : childCounts) *read = AttributeRead{0, double(*count)};
+    });
     return;
   }
   // The name, the description and the child count come in one call, and only for an

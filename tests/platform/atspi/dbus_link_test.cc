@@ -85,14 +85,8 @@ TEST(DBusLinkTest, ConnectsWithinTheTimeOutOrNotAtAll) {
 class FullListener {
  public:
   explicit FullListener(const std::string& path) {
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 0) != 0) {
-      return;
-    }
+    if (!listenAt(path, 0, listener_)) return;
+    sockaddr_un address = unixAddress(path);
     // Waiting connections until the next one would have to wait.
     for (int i = 0; i < 64 && !full_; ++i) {
       int waiting = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

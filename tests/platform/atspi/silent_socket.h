@@ -14,17 +14,28 @@
 
 namespace dashbridge {
 
+/// The address of the unix socket at `path`.
+inline sockaddr_un unixAddress(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  return address;
+}
+
+/// A new socket `listener` listening at `path` with that `backlog`; false when it cannot.
+inline bool listenAt(const std::string& path, int backlog, int& listener) {
+  listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address = unixAddress(path);
+  return bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+         listen(listener, backlog) == 0;
+}
+
 /// A listening unix socket at `path` that accepts every connection and never writes a
 /// byte: a bus or a peer that takes a connection and never answers.
 class SilentSocket {
  public:
   explicit SilentSocket(const std::string& path) {
-    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    bound_ = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-             listen(listener_, 16) == 0;
+    bound_ = listenAt(path, 16, listener_);
     acceptor_ = std::thread([this] {
       pollfd wait{listener_, POLLIN, 0};
       while (!stop_) {

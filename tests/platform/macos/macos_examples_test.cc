@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,9 @@ class MacExampleTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(MacExampleTest, RepliesAsTheSimulatorDoes) {
   fs::path world = kExamplesFolder / GetParam() / "world.json";
   std::string session = sessionWithEveryAction(GetParam());
+  std::string expected = simulatorReplies(world, session);
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'),
+            std::count(session.begin(), session.end(), '\n'));
   std::unique_ptr<SimulatedDesktop> desktop = loadWorldFile(world.string());
   desktop->recordCalls = false;
   macos_runtime::StandInMac mac(*desktop);
@@ -85,7 +89,7 @@ TEST_P(MacExampleTest, RepliesAsTheSimulatorDoes) {
     commandEnds();
   }
   mac.checkOwnership({}, "once the bridge and its platform are gone");
-  EXPECT_EQ(replies.str(), simulatorReplies(world, session));
+  EXPECT_EQ(replies.str(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, MacExampleTest, ::testing::ValuesIn(exampleSessionNames()),

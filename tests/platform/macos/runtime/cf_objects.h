@@ -61,7 +61,6 @@ struct __CFNumber final : dashbridge::macos_runtime::Object {
 
 struct __CFNull final : dashbridge::macos_runtime::Object {
   __CFNull() : Object(dashbridge::macos_runtime::kNullType) {}
-  bool equals(const Object& other) const override { return this == &other; }
   std::string describe() const override { return "kCFNull"; }
 };
 

@@ -104,11 +104,12 @@ TEST_F(MacAccessibilityTest, MultipleValuesFailTogetherWhenTheCallFails) {
   }
 }
 
-TEST_F(MacAccessibilityTest, ThePromptIsAskedWithThePromptOptionTrue) {
+TEST_F(MacAccessibilityTest, ThePromptIsAskedWithThePromptOptionTrueAlone) {
   desktop_->trusted = false;
   EXPECT_FALSE(services_->isProcessTrusted());
   services_->promptForTrust();
-  EXPECT_EQ(mac_->promptOptions(), std::vector<std::optional<bool>>{true});
+  using PromptOptions = macos_runtime::StandInMac::PromptOptions;
+  EXPECT_EQ(mac_->promptOptions(), (std::vector<PromptOptions>{PromptOptions{true, 1}}));
   EXPECT_EQ(desktop_->count("prompt"), 1);
   desktop_->trusted = true;
   EXPECT_TRUE(services_->isProcessTrusted());

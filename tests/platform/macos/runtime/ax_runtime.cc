@@ -51,17 +51,20 @@ CFStringRef kAXTrustedCheckOptionPrompt = &promptKey;
 
 Boolean AXIsProcessTrusted(void) { return world().desktop().isProcessTrusted(); }
 
-// Records the prompt option; a true one asks the desktop for the prompt.
+// Records the options; a prompt option true asks the desktop for the prompt.
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
-  std::optional<bool> prompt;
+  dashbridge::macos_runtime::StandInMac::PromptOptions recorded;
   if (options != nullptr) {
+    auto* dictionary = static_cast<const __CFDictionary*>(ledger().use(
+        options, dashbridge::macos_runtime::kDictionaryType, "AXIsProcessTrustedWithOptions"));
+    if (dictionary != nullptr) recorded.entries = dictionary->entries.size();
     const void* entry = CFDictionaryGetValue(options, kAXTrustedCheckOptionPrompt);
     if (entry != nullptr && CFGetTypeID(entry) == CFBooleanGetTypeID()) {
-      prompt = CFBooleanGetValue(static_cast<CFBooleanRef>(entry)) != 0;
+      recorded.prompt = CFBooleanGetValue(static_cast<CFBooleanRef>(entry)) != 0;
     }
   }
-  world().notePrompt(prompt);
-  if (prompt == true) world().desktop().promptForTrust();
+  world().notePrompt(recorded);
+  if (recorded.prompt == true) world().desktop().promptForTrust();
   return world().desktop().trusted;
 }
 

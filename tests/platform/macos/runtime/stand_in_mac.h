@@ -3,6 +3,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,6 +31,14 @@ class StandInMac {
     AXError result = kAXErrorSuccess;
     std::function<CFTypeRef()> make;
   };
+  /// The options of one AXIsProcessTrustedWithOptions call: the boolean of its
+  /// "AXTrustedCheckOptionPrompt" entry (none when it has no such boolean), and how many
+  /// entries it has.
+  struct PromptOptions {
+    std::optional<bool> prompt;
+    size_t entries = 0;
+    friend bool operator==(const PromptOptions&, const PromptOptions&) = default;
+  };
   /// One AXUIElementSetAttributeValue call.
   struct AttributeSet {
     ElementId element;
@@ -49,9 +58,8 @@ class StandInMac {
   /// The result of setting `attribute` on any element; success unless given.
   void refuseSetting(std::string attribute, AXError result);
 
-  /// The "AXTrustedCheckOptionPrompt" entry of each AXIsProcessTrustedWithOptions call's
-  /// options, in call order: its boolean, or none when the options had no such boolean.
-  const std::vector<std::optional<bool>>& promptOptions() const { return promptOptions_; }
+  /// The options of each AXIsProcessTrustedWithOptions call, in call order.
+  const std::vector<PromptOptions>& promptOptions() const { return promptOptions_; }
   const std::vector<AttributeSet>& attributeSets() const { return attributeSets_; }
   /// The seconds the runtime's clock has moved: a request that gets no answer
   /// (kAXErrorCannotComplete) waits out the messaging time-out of the element object it was
@@ -71,7 +79,7 @@ class StandInMac {
   };
   Served read(ElementId element, float timeout, const std::u16string& attribute);
   AXError set(ElementId element, const std::u16string& attribute, bool value);
-  void notePrompt(std::optional<bool> prompt) { promptOptions_.push_back(prompt); }
+  void notePrompt(PromptOptions options) { promptOptions_.push_back(options); }
   void noteName(const void* name);
   /// The desktop's value in its Core Foundation type, owned by the caller; `call` names
   /// the runtime function that made it.
@@ -81,7 +89,7 @@ class StandInMac {
   SimulatedDesktop& desktop_;
   std::map<std::pair<ElementId, std::string>, RawValue> raw_;
   std::map<std::string, AXError> refusedSettings_;
-  std::vector<std::optional<bool>> promptOptions_;
+  std::vector<PromptOptions> promptOptions_;
   std::vector<AttributeSet> attributeSets_;
   std::vector<const void*> names_;
   double secondsWaited_ = 0;

@@ -11,8 +11,8 @@
 /// object, equal by CFEqual and CFHash to the others of the same element, as the system's
 /// are. A messaging time-out belongs to the one object it was set on.
 struct __AXUIElement final : dashbridge::macos_runtime::Object {
-  __AXUIElement(int id, std::string name)
-      : Object(dashbridge::macos_runtime::kElementType), id(id), name(std::move(name)) {}
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kElementType;
+  __AXUIElement(int id, std::string name) : Object(kTypeId), id(id), name(std::move(name)) {}
   bool equals(const Object& other) const override {
     return id == static_cast<const __AXUIElement&>(other).id;
   }
@@ -26,8 +26,9 @@ struct __AXUIElement final : dashbridge::macos_runtime::Object {
 /// An AXValue: an AXError in a multiple-values result, or a point standing for a value of
 /// a kind the binding does not read.
 struct __AXValue final : dashbridge::macos_runtime::Object {
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kAXValueObjectType;
   __AXValue(AXValueType valueType, AXError error)
-      : Object(dashbridge::macos_runtime::kAXValueObjectType), valueType(valueType), error(error) {}
+      : Object(kTypeId), valueType(valueType), error(error) {}
   bool equals(const Object& other) const override {
     const auto& value = static_cast<const __AXValue&>(other);
     return valueType == value.valueType && error == value.error;

@@ -17,13 +17,9 @@ namespace {
 
 __CFString promptKey(u"AXTrustedCheckOptionPrompt");
 
-const __AXUIElement* elementOf(AXUIElementRef element, const char* call) {
-  return static_cast<const __AXUIElement*>(ledger().use(element, kElementType, call));
-}
-
 // The name of an attribute or action, noted as one the caller keeps.
 const __CFString* nameOf(CFStringRef name, const char* call) {
-  auto* string = static_cast<const __CFString*>(ledger().use(name, kStringType, call));
+  auto* string = ledger().useAs<__CFString>(name, call);
   if (string != nullptr) world().noteName(name);
   return string;
 }
@@ -55,8 +51,7 @@ Boolean AXIsProcessTrusted(void) { return world().desktop().isProcessTrusted(); 
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
   dashbridge::macos_runtime::StandInMac::PromptOptions recorded;
   if (options != nullptr) {
-    auto* dictionary = static_cast<const __CFDictionary*>(ledger().use(
-        options, dashbridge::macos_runtime::kDictionaryType, "AXIsProcessTrustedWithOptions"));
+    auto* dictionary = ledger().useAs<__CFDictionary>(options, "AXIsProcessTrustedWithOptions");
     if (dictionary != nullptr) recorded.entries = dictionary->entries.size();
     const void* entry = CFDictionaryGetValue(options, kAXTrustedCheckOptionPrompt);
     if (entry != nullptr && CFGetTypeID(entry) == CFBooleanGetTypeID()) {
@@ -79,7 +74,8 @@ AXUIElementRef AXUIElementCreateApplication(pid_t pid) {
 }
 
 AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSeconds) {
-  auto* target = const_cast<__AXUIElement*>(elementOf(element, "AXUIElementSetMessagingTimeout"));
+  auto* target = const_cast<__AXUIElement*>(
+      ledger().useAs<__AXUIElement>(element, "AXUIElementSetMessagingTimeout"));
   if (target == nullptr || timeoutInSeconds < 0) return kAXErrorIllegalArgument;
   target->timeout = timeoutInSeconds;
   world().desktop().setMessagingTimeout(world().desktop().handle(target->id), timeoutInSeconds);
@@ -88,7 +84,8 @@ AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSe
 
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                       CFTypeRef* value) {
-  const __AXUIElement* target = elementOf(element, "AXUIElementCopyAttributeValue");
+  const __AXUIElement* target =
+      ledger().useAs<__AXUIElement>(element, "AXUIElementCopyAttributeValue");
   const __CFString* name = nameOf(attribute, "AXUIElementCopyAttributeValue");
   if (target == nullptr || name == nullptr || value == nullptr) return kAXErrorIllegalArgument;
   if (!trusted()) return kAXErrorAPIDisabled;
@@ -104,9 +101,8 @@ AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRe
                                                AXCopyMultipleAttributeOptions options,
                                                CFArrayRef* values) {
   const char* call = "AXUIElementCopyMultipleAttributeValues";
-  const __AXUIElement* target = elementOf(element, call);
-  auto* names = static_cast<const __CFArray*>(
-      ledger().use(attributes, dashbridge::macos_runtime::kArrayType, call));
+  const __AXUIElement* target = ledger().useAs<__AXUIElement>(element, call);
+  auto* names = ledger().useAs<__CFArray>(attributes, call);
   if (target == nullptr || names == nullptr || values == nullptr) return kAXErrorIllegalArgument;
   if ((options & ~kAXCopyMultipleAttributeOptionStopOnError) != 0) return kAXErrorIllegalArgument;
   if (!trusted()) return kAXErrorAPIDisabled;
@@ -147,10 +143,9 @@ AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRe
 AXError AXUIElementSetAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                      CFTypeRef value) {
   const char* call = "AXUIElementSetAttributeValue";
-  const __AXUIElement* target = elementOf(element, call);
+  const __AXUIElement* target = ledger().useAs<__AXUIElement>(element, call);
   const __CFString* name = nameOf(attribute, call);
-  auto* boolean = static_cast<const __CFBoolean*>(
-      ledger().use(value, dashbridge::macos_runtime::kBooleanType, call));
+  auto* boolean = ledger().useAs<__CFBoolean>(value, call);
   if (target == nullptr || name == nullptr || boolean == nullptr) return kAXErrorIllegalArgument;
   if (!trusted()) return kAXErrorAPIDisabled;
   if (!validElement(*target)) return kAXErrorInvalidUIElement;
@@ -158,7 +153,7 @@ AXError AXUIElementSetAttributeValue(AXUIElementRef element, CFStringRef attribu
 }
 
 AXError AXUIElementPerformAction(AXUIElementRef element, CFStringRef action) {
-  const __AXUIElement* target = elementOf(element, "AXUIElementPerformAction");
+  const __AXUIElement* target = ledger().useAs<__AXUIElement>(element, "AXUIElementPerformAction");
   const __CFString* name = nameOf(action, "AXUIElementPerformAction");
   if (target == nullptr || name == nullptr) return kAXErrorIllegalArgument;
   if (!trusted()) return kAXErrorAPIDisabled;
@@ -169,15 +164,13 @@ AXError AXUIElementPerformAction(AXUIElementRef element, CFStringRef action) {
 CFTypeID AXValueGetTypeID(void) { return dashbridge::macos_runtime::kAXValueObjectType; }
 
 AXValueType AXValueGetType(AXValueRef value) {
-  auto* object = static_cast<const __AXValue*>(
-      ledger().use(value, dashbridge::macos_runtime::kAXValueObjectType, "AXValueGetType"));
+  auto* object = ledger().useAs<__AXValue>(value, "AXValueGetType");
   return object == nullptr ? kAXValueTypeIllegal : object->valueType;
 }
 
 // Only an AXError is read out here: the binding reads no point.
 Boolean AXValueGetValue(AXValueRef value, AXValueType theType, void* valuePtr) {
-  auto* object = static_cast<const __AXValue*>(
-      ledger().use(value, dashbridge::macos_runtime::kAXValueObjectType, "AXValueGetValue"));
+  auto* object = ledger().useAs<__AXValue>(value, "AXValueGetValue");
   if (object == nullptr || valuePtr == nullptr || theType != object->valueType ||
       theType != kAXValueTypeAXError) {
     return false;

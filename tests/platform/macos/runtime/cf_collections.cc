@@ -38,10 +38,6 @@ std::optional<std::vector<const Object*>> objectsOf(const void** values, CFIndex
   return objects;
 }
 
-const __CFArray* arrayOf(CFArrayRef array, const char* call) {
-  return static_cast<const __CFArray*>(ledger().use(array, kArrayType, call));
-}
-
 }  // namespace
 
 extern "C" {
@@ -65,13 +61,13 @@ CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex 
 }
 
 CFIndex CFArrayGetCount(CFArrayRef theArray) {
-  const __CFArray* array = arrayOf(theArray, "CFArrayGetCount");
+  const __CFArray* array = ledger().useAs<__CFArray>(theArray, "CFArrayGetCount");
   return array == nullptr ? 0 : static_cast<CFIndex>(array->members.size());
 }
 
 // An index outside the array is a fault of the caller, as the documentation makes it.
 const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) {
-  const __CFArray* array = arrayOf(theArray, "CFArrayGetValueAtIndex");
+  const __CFArray* array = ledger().useAs<__CFArray>(theArray, "CFArrayGetValueAtIndex");
   if (array == nullptr) return nullptr;
   if (idx < 0 || idx >= static_cast<CFIndex>(array->members.size())) {
     reportFault("CFArrayGetValueAtIndex was given index " + std::to_string(idx) + " of " +
@@ -104,8 +100,7 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const void** keys, 
 }
 
 const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key) {
-  auto* dictionary = static_cast<const __CFDictionary*>(
-      ledger().use(theDict, kDictionaryType, "CFDictionaryGetValue"));
+  auto* dictionary = ledger().useAs<__CFDictionary>(theDict, "CFDictionaryGetValue");
   Object* wanted = ledger().use(key, "CFDictionaryGetValue");
   if (dictionary == nullptr || wanted == nullptr) return nullptr;
   for (const auto& [entryKey, value] : dictionary->entries) {

@@ -61,8 +61,7 @@ CFTypeID CFGetTypeID(CFTypeRef cf) {
 CFTypeID CFBooleanGetTypeID(void) { return dashbridge::macos_runtime::kBooleanType; }
 
 Boolean CFBooleanGetValue(CFBooleanRef boolean) {
-  auto* object = static_cast<const __CFBoolean*>(
-      ledger().use(boolean, dashbridge::macos_runtime::kBooleanType, "CFBooleanGetValue"));
+  auto* object = ledger().useAs<__CFBoolean>(boolean, "CFBooleanGetValue");
   return object != nullptr && object->value;
 }
 
@@ -71,8 +70,7 @@ CFTypeID CFNumberGetTypeID(void) { return dashbridge::macos_runtime::kNumberType
 // Converts to the one type the binding asks for; false, as documented, when the value
 // cannot be held exactly, and for a type this runtime does not offer.
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePtr) {
-  auto* object = static_cast<const __CFNumber*>(
-      ledger().use(number, dashbridge::macos_runtime::kNumberType, "CFNumberGetValue"));
+  auto* object = ledger().useAs<__CFNumber>(number, "CFNumberGetValue");
   if (object == nullptr || valuePtr == nullptr) return false;
   if (theType != kCFNumberDoubleType) {
     dashbridge::macos_runtime::reportFault("CFNumberGetValue was asked for a type it lacks");

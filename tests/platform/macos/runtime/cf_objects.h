@@ -32,8 +32,8 @@ inline CFTypeRef reference(const Object* object) { return static_cast<CFTypeRef>
 }  // namespace dashbridge::macos_runtime
 
 struct __CFString final : dashbridge::macos_runtime::Object {
-  explicit __CFString(std::u16string units)
-      : Object(dashbridge::macos_runtime::kStringType), units(std::move(units)) {}
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kStringType;
+  explicit __CFString(std::u16string units) : Object(kTypeId), units(std::move(units)) {}
   bool equals(const Object& other) const override;
   CFHashCode hash() const override;
   std::string describe() const override;
@@ -41,8 +41,8 @@ struct __CFString final : dashbridge::macos_runtime::Object {
 };
 
 struct __CFBoolean final : dashbridge::macos_runtime::Object {
-  explicit __CFBoolean(bool value)
-      : Object(dashbridge::macos_runtime::kBooleanType), value(value) {}
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kBooleanType;
+  explicit __CFBoolean(bool value) : Object(kTypeId), value(value) {}
   bool equals(const Object& other) const override;
   CFHashCode hash() const override { return value ? 1 : 0; }
   std::string describe() const override { return value ? "kCFBooleanTrue" : "kCFBooleanFalse"; }
@@ -51,8 +51,8 @@ struct __CFBoolean final : dashbridge::macos_runtime::Object {
 
 /// A number, kept as the double the world gives.
 struct __CFNumber final : dashbridge::macos_runtime::Object {
-  explicit __CFNumber(double value)
-      : Object(dashbridge::macos_runtime::kNumberType), value(value) {}
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kNumberType;
+  explicit __CFNumber(double value) : Object(kTypeId), value(value) {}
   bool equals(const Object& other) const override;
   CFHashCode hash() const override;
   std::string describe() const override;
@@ -60,12 +60,14 @@ struct __CFNumber final : dashbridge::macos_runtime::Object {
 };
 
 struct __CFNull final : dashbridge::macos_runtime::Object {
-  __CFNull() : Object(dashbridge::macos_runtime::kNullType) {}
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kNullType;
+  __CFNull() : Object(kTypeId) {}
   std::string describe() const override { return "kCFNull"; }
 };
 
 /// An array; with kCFTypeArrayCallBacks it holds a reference to each member.
 struct __CFArray final : dashbridge::macos_runtime::Object {
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kArrayType;
   __CFArray(std::vector<const Object*> members, bool holdsMembers);
   bool equals(const Object& other) const override;
   CFHashCode hash() const override { return static_cast<CFHashCode>(members.size()); }
@@ -77,6 +79,7 @@ struct __CFArray final : dashbridge::macos_runtime::Object {
 
 /// A dictionary; with the kCFType callbacks it holds a reference to each key and value.
 struct __CFDictionary final : dashbridge::macos_runtime::Object {
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kDictionaryType;
   using Entries = std::vector<std::pair<const Object*, const Object*>>;
   __CFDictionary(Entries entries, bool holdsEntries);
   std::string describe() const override;
@@ -87,6 +90,7 @@ struct __CFDictionary final : dashbridge::macos_runtime::Object {
 
 /// A URL: its own text, relative to `base` when there is one (held).
 struct __CFURL final : dashbridge::macos_runtime::Object {
+  static constexpr CFTypeID kTypeId = dashbridge::macos_runtime::kUrlType;
   __CFURL(std::u16string text, const __CFURL* base);
   bool equals(const Object& other) const override;
   CFHashCode hash() const override;

@@ -97,20 +97,12 @@ using dashbridge::macos_runtime::kStringType;
 using dashbridge::macos_runtime::ledger;
 using dashbridge::macos_runtime::reportFault;
 
-namespace {
-
-const __CFString* stringOf(CFStringRef string, const char* call) {
-  return static_cast<const __CFString*>(ledger().use(string, kStringType, call));
-}
-
-}  // namespace
-
 extern "C" {
 
 CFTypeID CFStringGetTypeID(void) { return kStringType; }
 
 CFIndex CFStringGetLength(CFStringRef theString) {
-  const __CFString* string = stringOf(theString, "CFStringGetLength");
+  const __CFString* string = ledger().useAs<__CFString>(theString, "CFStringGetLength");
   return string == nullptr ? 0 : static_cast<CFIndex>(string->units.size());
 }
 
@@ -131,7 +123,7 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
 CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding encoding,
                          UInt8 lossByte, Boolean isExternalRepresentation, UInt8* buffer,
                          CFIndex maxBufLen, CFIndex* usedBufLen) {
-  const __CFString* string = stringOf(theString, "CFStringGetBytes");
+  const __CFString* string = ledger().useAs<__CFString>(theString, "CFStringGetBytes");
   if (usedBufLen != nullptr) *usedBufLen = 0;
   if (string == nullptr) return 0;
   auto length = static_cast<CFIndex>(string->units.size());

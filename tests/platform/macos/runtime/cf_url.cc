@@ -130,10 +130,6 @@ std::string absoluteText(const __CFURL& url) {
   return url.base == nullptr ? own : resolved(absoluteText(*url.base), own);
 }
 
-const __CFURL* urlOf(CFURLRef url, const char* call) {
-  return static_cast<const __CFURL*>(ledger().use(url, kUrlType, call));
-}
-
 }  // namespace
 
 extern "C" {
@@ -142,7 +138,7 @@ CFTypeID CFURLGetTypeID(void) { return kUrlType; }
 
 // A URL without a base is already absolute in this sense and is handed back retained.
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
-  const __CFURL* url = urlOf(relativeURL, "CFURLCopyAbsoluteURL");
+  const __CFURL* url = ledger().useAs<__CFURL>(relativeURL, "CFURLCopyAbsoluteURL");
   if (url == nullptr) return nullptr;
   if (url->base == nullptr) {
     ledger().retain(relativeURL);
@@ -154,7 +150,7 @@ CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
 }
 
 CFStringRef CFURLGetString(CFURLRef anURL) {
-  const __CFURL* url = urlOf(anURL, "CFURLGetString");
+  const __CFURL* url = ledger().useAs<__CFURL>(anURL, "CFURLGetString");
   return url == nullptr ? nullptr : url->string;
 }
 

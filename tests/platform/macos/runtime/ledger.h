@@ -93,6 +93,11 @@ class Ledger {
   Object* use(CFTypeRef ref, const char* call);
   /// As use, and of the type `type`; reports a value of another type.
   Object* use(CFTypeRef ref, CFTypeID type, const char* call);
+  /// As use, as the runtime's type T, whose objects have the type id T::kTypeId.
+  template <typename T>
+  const T* useAs(CFTypeRef ref, const char* call) {
+    return static_cast<const T*>(use(ref, T::kTypeId, call));
+  }
   /// A caller's CFRetain.
   void retain(CFTypeRef ref);
   /// A caller's CFRelease: reported when the caller owns no reference.

@@ -129,9 +129,7 @@ CFStringRef makeString(std::u16string units) {
 }
 
 CFURLRef makeUrl(std::string_view text, CFURLRef base) {
-  const auto* baseUrl = base == nullptr
-                            ? nullptr
-                            : static_cast<const __CFURL*>(ledger().use(base, kUrlType, "makeUrl"));
+  const auto* baseUrl = base == nullptr ? nullptr : ledger().useAs<__CFURL>(base, "makeUrl");
   return ledger().make<__CFURL>("the test", utf16(text).value_or(u""), baseUrl);
 }
 

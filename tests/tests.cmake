@@ -12,12 +12,15 @@ target_link_libraries(dashbridge_bench PRIVATE dashbridge benchmark::benchmark)
 if(DASHBRIDGE_FUZZ)
   add_subdirectory(fuzz)
 endif()
+# The macOS binding over the stand-in runtime of tests/platform/macos/ (scripts/check-macos).
+option(DASHBRIDGE_MACOS_RUNTIME "Also build the macOS binding over its stand-in runtime" OFF)
 
 enable_testing()
 file(GLOB_RECURSE dashbridge_tests CONFIGURE_DEPENDS tests/*_test.cc)
 if(NOT TARGET dashbridge_atspi)
   list(FILTER dashbridge_tests EXCLUDE REGEX "tests/platform/atspi/")
 endif()
+list(FILTER dashbridge_tests EXCLUDE REGEX "tests/platform/macos/")
 add_executable(dashbridge_tests ${dashbridge_tests})
 target_include_directories(dashbridge_tests PRIVATE tests)
 # ICU's regular expressions are the tests' reference for the domain-name test.
@@ -34,6 +37,9 @@ target_compile_definitions(dashbridge_tests PRIVATE
 add_dependencies(dashbridge_tests dashbridge-sim)
 include(GoogleTest)
 gtest_discover_tests(dashbridge_tests DISCOVERY_TIMEOUT 60)
+if(DASHBRIDGE_MACOS_RUNTIME)
+  add_subdirectory(tests/platform/macos)
+endif()
 
 # The guide's client against the simulator on every example world, and the manual pages
 # against their sources and man's warnings.

@@ -1,5 +1,6 @@
-// Compile-check stand-in for Core Foundation: only the declarations the macOS binding
-// uses, written from Apple's public documentation. Not for a real build.
+// Stand-in declarations of Core Foundation: only those the macOS binding uses,
+// written from Apple's public documentation, and defined by the stand-in runtime of
+// tests/platform/macos/runtime/. Not for a real build.
 #ifndef DASHBRIDGE_SDK_STANDIN_COREFOUNDATION_H_
 #define DASHBRIDGE_SDK_STANDIN_COREFOUNDATION_H_
 

@@ -32,6 +32,17 @@ target_compile_definitions(dashbridge_tests PRIVATE
   DASHBRIDGE_SIM="$<TARGET_FILE:dashbridge-sim>" DASHBRIDGE_VERSION="${PROJECT_VERSION}"
   DASHBRIDGE_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
 add_dependencies(dashbridge_tests dashbridge-sim)
+# Every program the build makes, for the test of their options.
+set(dashbridgePrograms)
+foreach(program dashbridge-sim dashbridge-linux dashbridge-record-linux dashbridge-macos
+    dashbridge-record-macos dashbridge-mcp)
+  if(TARGET ${program})
+    list(APPEND dashbridgePrograms "$<TARGET_FILE:${program}>")
+    add_dependencies(dashbridge_tests ${program})
+  endif()
+endforeach()
+list(JOIN dashbridgePrograms ":" dashbridgePrograms)
+target_compile_definitions(dashbridge_tests PRIVATE DASHBRIDGE_PROGRAMS="${dashbridgePrograms}")
 include(GoogleTest)
 gtest_discover_tests(dashbridge_tests DISCOVERY_TIMEOUT 60)
 

@@ -46,9 +46,12 @@ target_compile_definitions(dashbridge_tests PRIVATE DASHBRIDGE_PROGRAMS="${dashb
 include(GoogleTest)
 gtest_discover_tests(dashbridge_tests DISCOVERY_TIMEOUT 60)
 
-# The guide's client against the simulator on every example world, and the manual pages
-# against their sources and man's warnings.
+# The guide's client against the simulator on every example world, the guide's shell
+# commands as written, and the manual pages against their sources and man's warnings.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME client COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/client/client_test.py
   $<TARGET_FILE:dashbridge-sim> ${CMAKE_SOURCE_DIR}/examples)
+add_test(NAME client_guide_commands COMMAND Python3::Interpreter
+  ${CMAKE_SOURCE_DIR}/tests/client/guide_commands_test.py $<TARGET_FILE_DIR:dashbridge-sim>
+  ${CMAKE_SOURCE_DIR}/examples)
 add_test(NAME man_pages COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/man-pages --check)

@@ -11,10 +11,10 @@ DASHBRIDGE_PACKAGES=(
 )
 
 # What the tests add (BUILD_TESTING=ON): GoogleTest, Google Benchmark, the manual-page
-# converter and checker, the client's Python, and the Debian package tools.
+# converter and checker, the client's Python, and the Debian package tools and checker.
 DASHBRIDGE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  pandoc man-db groff-base python3 dpkg-dev file
+  pandoc man-db groff-base python3 dpkg-dev file lintian
 )
 
 # What the end-to-end session of the Linux bridge runs on: a virtual display, D-Bus and the
@@ -70,14 +70,19 @@ install_missing() {
 }
 
 # build FOLDER BUILD_TYPE [CMAKE_ARGUMENTS...] [-- TARGET]: configures and builds FOLDER
-# under the repository root with Ninja.
+# under the repository root: a new folder with Ninja, one configured before with the
+# generator it has (the install line's plain `cmake -S . -B build` makes Unix Makefiles,
+# and CMake refuses to change a folder's generator). Makefiles are built on as many jobs
+# as there are processors, as Ninja does, unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 build() {
   local folder=$1 type=$2
   shift 2
-  local arguments=() targets=()
+  local arguments=() targets=() generator=(-G Ninja)
   while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do arguments+=("$1"); shift; done
   if [ "$#" -gt 0 ]; then shift; targets=(--target "$@"); fi
-  cmake -S "$DASHBRIDGE_ROOT" -B "$DASHBRIDGE_ROOT/$folder" -G Ninja \
+  if [ -f "$DASHBRIDGE_ROOT/$folder/CMakeCache.txt" ]; then generator=(); fi
+  cmake -S "$DASHBRIDGE_ROOT" -B "$DASHBRIDGE_ROOT/$folder" "${generator[@]}" \
     -DCMAKE_BUILD_TYPE="$type" "${arguments[@]}"
-  cmake --build "$DASHBRIDGE_ROOT/$folder" "${targets[@]}"
+  CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
+    cmake --build "$DASHBRIDGE_ROOT/$folder" "${targets[@]}"
 }

@@ -35,15 +35,29 @@ target_compile_definitions(dashbridge_tests PRIVATE
   DASHBRIDGE_SIM="$<TARGET_FILE:dashbridge-sim>" DASHBRIDGE_VERSION="${PROJECT_VERSION}"
   DASHBRIDGE_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
 add_dependencies(dashbridge_tests dashbridge-sim)
+# Every program the build makes, for the test of their options.
+set(dashbridgePrograms)
+foreach(program dashbridge-sim dashbridge-linux dashbridge-record-linux dashbridge-macos
+    dashbridge-record-macos dashbridge-mcp)
+  if(TARGET ${program})
+    list(APPEND dashbridgePrograms "$<TARGET_FILE:${program}>")
+    add_dependencies(dashbridge_tests ${program})
+  endif()
+endforeach()
+list(JOIN dashbridgePrograms ":" dashbridgePrograms)
+target_compile_definitions(dashbridge_tests PRIVATE DASHBRIDGE_PROGRAMS="${dashbridgePrograms}")
 include(GoogleTest)
 gtest_discover_tests(dashbridge_tests DISCOVERY_TIMEOUT 60)
 if(DASHBRIDGE_MACOS_RUNTIME)
   add_subdirectory(tests/platform/macos)
 endif()
 
-# The guide's client against the simulator on every example world, and the manual pages
-# against their sources and man's warnings.
+# The guide's client against the simulator on every example world, the guide's shell
+# commands as written, and the manual pages against their sources and man's warnings.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME client COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/client/client_test.py
   $<TARGET_FILE:dashbridge-sim> ${CMAKE_SOURCE_DIR}/examples)
+add_test(NAME client_guide_commands COMMAND Python3::Interpreter
+  ${CMAKE_SOURCE_DIR}/tests/client/guide_commands_test.py $<TARGET_FILE_DIR:dashbridge-sim>
+  ${CMAKE_SOURCE_DIR}/examples)
 add_test(NAME man_pages COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/man-pages --check)

@@ -4,10 +4,10 @@
     dashbridge_client.py [--timeout SECONDS] [--pause SECONDS] [--attempts N] BRIDGE ACTION...
 
 BRIDGE is the bridge's command line as one text ("dashbridge", or "dashbridge-sim
-world.json"). Each ACTION is sent in turn and its reply printed on one line: "open",
-"observe", "websites", "collaborations" and "next-page" are sent as they are; "wait"
-observes until the page is settled, waiting between tries as the reason says, and prints
-the last reply. Advice for the user goes to standard error. Exit status 0 when every
+world.json"). Each ACTION is sent in turn and its reply printed on one line: "observe",
+"websites", "collaborations" and "next-page" are sent as they are; "open" is sent again
+while there is no browser to open; "wait" observes until the page is settled, waiting
+between tries as the reason says, and prints the last reply. Advice for the user goes to standard error. Exit status 0 when every
 action got its reply, 1 when the bridge gave none in time or ended.
 """
 import argparse
@@ -25,10 +25,12 @@ ASK_USER = {
     "permission": "grant the accessibility permission to the program that starts the bridge",
     "focus": "unlock the screen and bring the browser, on the dashboard's tab, to the front",
     "signIn": "sign in to the dashboard in the browser",
+    "ambiguous": "reload the dashboard, or close what shows a second navigation control",
 }
 TRY_AGAIN = {"layout"}  # the page may be between two states
-# Everything else gives up: "browserUnavailable", "browserChanged", "closed",
-# "ambiguous", "limit", "action".
+# Everything else gives up: "browserChanged", "closed", "limit", "action".
+# "open" alone answers "browserUnavailable"; a failed "open" can be sent again.
+NO_BROWSER = "install or choose a default web browser"
 
 
 class NoReply(Exception):
@@ -77,19 +79,40 @@ class Bridge:
             return self.process.wait()
 
 
+def open_dashboard(bridge, attempts=20, pause=1.0, tell_user=print):
+    """Sends "open" until it launches the browser or fails for another reason than
+    "browserUnavailable", asking the user once to set up a browser. Returns the last reply."""
+    for attempt in range(attempts):
+        reply = bridge.send("open")
+        if reply["ok"] or reply["reason"] != "browserUnavailable":
+            return reply
+        if attempt == 0:
+            tell_user("dashbridge: please " + NO_BROWSER)
+        time.sleep(pause)
+    return reply
+
+
 def wait_until_settled(bridge, attempts=20, pause=1.0, tell_user=print):
     """Observes until the page is reported and has finished loading, or until a reason
     says that waiting does not help. Returns the last reply."""
+    told = set()
+    last = None
     for attempt in range(attempts):
         reply = bridge.send("observe")
+        reason = None if reply["ok"] else reply["reason"]
         if reply["ok"]:
             if not reply["result"]["loading"]:
                 return reply
-        elif reply["reason"] in ASK_USER:
-            if attempt == 0:
-                tell_user("dashbridge: please " + ASK_USER[reply["reason"]])
-        elif reply["reason"] not in TRY_AGAIN:
+        elif reason in ASK_USER:
+            # The user is asked once a pause has not helped: right after "open", "focus"
+            # usually means the browser is still starting, and on Linux the first
+            # "permission" has turned the accessibility switch on by itself.
+            if reason == last and reason not in told:
+                told.add(reason)
+                tell_user("dashbridge: please " + ASK_USER[reason])
+        elif reason not in TRY_AGAIN:
             return reply
+        last = reason
         time.sleep(pause)
     return reply
 
@@ -98,7 +121,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds per command")
     parser.add_argument("--pause", type=float, default=1.0, help="seconds between tries")
-    parser.add_argument("--attempts", type=int, default=20, help="observations per wait")
+    parser.add_argument("--attempts", type=int, default=20, help="tries per open or wait")
     parser.add_argument("bridge", help="the bridge's command line")
     parser.add_argument("actions", nargs="+", choices=[
         "open", "observe", "websites", "collaborations", "next-page", "wait"])
@@ -110,6 +133,9 @@ def main():
             if action == "wait":
                 wait_until_settled(bridge, arguments.attempts, arguments.pause,
                                            lambda text: print(text, file=sys.stderr))
+            elif action == "open":
+                open_dashboard(bridge, arguments.attempts, arguments.pause,
+                               lambda text: print(text, file=sys.stderr))
             else:
                 bridge.send(action)
             print(bridge.last_line, flush=True)

@@ -9,18 +9,24 @@ Prints one line per check and exits with status 1 when one fails.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 SIM, EXAMPLES = sys.argv[1], sys.argv[2]
 CLIENT = os.path.join(EXAMPLES, "client", "dashbridge_client.py")
 failed = []
 
 
-def client(world, actions, timeout="60"):
-    bridge = f"'{SIM}' '{os.path.join(EXAMPLES, world, 'world.json')}'"
-    run = subprocess.run([sys.executable, CLIENT, "--pause", "0", "--timeout", timeout, bridge,
-                          *actions], capture_output=True, text=True, timeout=120)
+def run_client(world_file, actions, options=()):
+    bridge = f"'{SIM}' '{world_file}'"
+    return subprocess.run([sys.executable, CLIENT, "--pause", "0", "--timeout", "60", *options,
+                           bridge, *actions], capture_output=True, text=True, timeout=120)
+
+
+def client(world, actions):
+    run = run_client(os.path.join(EXAMPLES, world, "world.json"), actions)
     return run.returncode, run.stdout.splitlines()
 
 
@@ -63,6 +69,40 @@ for world, actions, lines in cases:
     expected = [replies(world)[i] for i in lines]
     check(f"{world}: {' '.join(actions)}", status == 0 and out == expected,
           f"status {status}, expected {expected}, got {out}")
+
+# What the client asks of the user, on standard error: once a pause has not helped, and
+# once a reason, as the guide's table of reasons says.
+with open(os.path.join(EXAMPLES, "minimal", "world.json")) as file:
+    no_browser_yet = json.load(file)
+browser = no_browser_yet["defaultBrowser"]
+no_browser_yet["defaultBrowser"] = None
+no_browser_yet["timeline"] = [{"beforeCommand": 3, "defaultBrowser": browser}]
+work = tempfile.mkdtemp()
+no_browser_file = os.path.join(work, "no-browser-yet.json")
+with open(no_browser_file, "w") as file:
+    json.dump(no_browser_yet, file)
+opened = replies("minimal")[0]
+advice_cases = [
+    # "open" is sent again while there is no browser: the third one opens it.
+    ("no browser before the third open", no_browser_file, ["open"], [opened],
+     ["dashbridge: please install or choose a default web browser"]),
+    # Asked once, after the second "signIn", however long the wait.
+    ("the sign-in page stays", os.path.join(EXAMPLES, "sign-in", "world.json"), ["open", "wait"],
+     [opened, '{"ok":false,"reason":"signIn"}'], ["dashbridge: please sign in to the dashboard in the browser"]),
+    # Two "signIn" replies, then the list: asked once.
+    ("signed in after two observations", os.path.join(EXAMPLES, "signs-in-later", "world.json"),
+     ["open", "wait"], [replies("signs-in-later")[i] for i in (0, 3)],
+     ["dashbridge: please sign in to the dashboard in the browser"]),
+    # "ambiguous" asks the user to tidy the page, then gives its reply.
+    ("an ambiguous page stays", os.path.join(EXAMPLES, "ambiguous-websites-entry", "world.json"),
+     ["open", "wait"], [opened, '{"ok":false,"reason":"ambiguous"}'],
+     ["dashbridge: please reload the dashboard, or close what shows a second navigation control"]),
+]
+for what, world_file, actions, out, err in advice_cases:
+    run = run_client(world_file, actions, ["--attempts", "4"])
+    got = (run.returncode, run.stdout.splitlines(), run.stderr.splitlines())
+    check(f"advice: {what}", got == (0, out, err), f"expected {(0, out, err)}, got {got}")
+shutil.rmtree(work)
 
 # A bridge that never answers: the client gives up on the command after its time-out.
 status, out = subprocess.run(

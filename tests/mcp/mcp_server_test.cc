@@ -10,6 +10,7 @@
 
 #include "base/bridge_error.h"
 #include "mcp/failure_advice.h"
+#include "mcp/mcp_stream_server.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "platform/simulated/world_file.h"
 
@@ -37,6 +38,17 @@ std::string callLine(std::string_view tool, int id, Json arguments = Json::objec
       .dump();
 }
 
+// Reads `text` a few bytes at a time, so that lines end inside a read and across reads.
+ReadSome readingFrom(std::string text, std::size_t step = 7) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [text = std::move(text), step, at](char* buffer, std::size_t size) {
+    std::size_t count = std::min({size, step, text.size() - *at});
+    text.copy(buffer, count, *at);
+    *at += count;
+    return count;
+  };
+}
+
 // A session over the built-in sample's bridge.
 class McpSessionTest : public ::testing::Test {
  protected:
@@ -51,12 +63,30 @@ class McpSessionTest : public ::testing::Test {
   // The tools/call result of `tool` without arguments.
   Json call(std::string_view tool) { return send(callLine(tool, 9))["result"]; }
 
+  void setBusy(const std::string& page, bool busy) {
+    desktop->pages.at(page).attributes["AXElementBusy"] = {0, busy};
+  }
+
   std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
   Platform platform = desktop->platform();
   BrowserBridge bridge{platform};
+  // The slices of the walk's pauses, and what a test does in one (by its number from 1).
   int pauses = 0;
-  McpSession session{bridge, [this](double) { ++pauses; }};
+  std::function<void(int slice)> onPause;
+  // The progress notifications sent, parsed.
+  std::vector<Json> sent;
+  McpSession session{
+      bridge,
+      [this](double) {
+        ++pauses;
+        if (onPause) onPause(pauses);
+      },
+      {},
+      CallLink{[this](const std::string& line) { sent.push_back(Json::parse(line)); }, {}}};
 };
+
+// How many slices of a pause a session makes of one pause of the walk.
+constexpr int kSlicesAPause = 10;
 
 TEST_F(McpSessionTest, AnswersWithTheRequestedRevisionWhenItIsSpokenElseTheNewest) {
   struct Case {
@@ -298,8 +328,7 @@ TEST_F(McpSessionTest, GivesTheBridgesReplyAsStructuredContentAndAsText) {
   Json refused = call("open");
   EXPECT_EQ(refused["isError"], true);
   EXPECT_FALSE(refused.contains("structuredContent"));
-  EXPECT_EQ(Json::parse(refused["content"][0]["text"].get<std::string>()),
-            (Json{{"reason", "action"}, {"advice", adviceFor(BridgeError::action)}}));
+  EXPECT_EQ(Json::parse(refused["content"][0]["text"].get<std::string>())["reason"], "action");
 }
 
 TEST_F(McpSessionTest, GivesNoStructuredContentBeforeTheRevisionThatHasIt) {
@@ -321,23 +350,122 @@ TEST_F(McpSessionTest, ListsTheWebsitesOrTellsWhereTheWalkStopped) {
   // Ended on the collaborations list, a second walk has no way back to the own list.
   Json stopped = call("list_websites");
   EXPECT_EQ(stopped["isError"], true);
-  EXPECT_EQ(Json::parse(stopped["content"][0]["text"].get<std::string>()),
-            (Json{{"reason", "unexpectedPage"},
-                  {"advice", adviceFor(WalkStop::unexpectedPage)},
-                  {"list", "owned"},
-                  {"pagesRead", 0}}));
+  Json detail = Json::parse(stopped["content"][0]["text"].get<std::string>());
+  EXPECT_EQ(detail["reason"], "unexpectedPage");
+  EXPECT_NE(detail["advice"].get<std::string>().find("home page"), std::string::npos);
+  EXPECT_EQ(stopped["structuredContent"], detail);
+}
+
+TEST_F(McpSessionTest, AFailedWalkKeepsTheWebsitesOfThePagesItRead) {
+  setBusy("collaborations", true);
+  struct Case {
+    const char* revision;
+    bool structured;
+  };
+  for (const Case& c : {Case{"2025-11-25", true}, Case{"2025-03-26", false}}) {
+    SCOPED_TRACE(c.revision);
+    McpSession fresh(bridge, [](double) {});
+    fresh.answer(initializeLine(c.revision));
+    desktop->currentPage = "home";
+    Json stopped = Json::parse(*fresh.answer(callLine("list_websites", 2)))["result"];
+    Json expected = Json::parse(R"({"reason":"loading","list":"collaborations","pagesRead":0,
+        "owned":["alpine-bakery.com","harbor-lights.org","studio-nord.de",
+                 "blue-fern-garden.com","quiet-pages.net"],"collaborations":[]})");
+    expected["advice"] = adviceFor(WalkStop::loading);
+    EXPECT_EQ(stopped["isError"], true);
+    EXPECT_EQ(Json::parse(stopped["content"][0]["text"].get<std::string>()), expected);
+    EXPECT_EQ(stopped.contains("structuredContent"), c.structured);
+    if (c.structured) EXPECT_EQ(stopped["structuredContent"], expected);
+  }
+}
+
+TEST(McpAdviceTest, GivesAdviceForTheCauseOfAFailure) {
+  auto elsewhere = [](SimulatedDesktop& world) {
+    world.frontmost = RunningApplication{"org.example.editor", 777};
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> first;            // the tools called before
+    std::function<void(SimulatedDesktop&)> change;  // then made to the world
+    const char* tool;
+    const char* reason;
+    const char* advice;  // a part of it
+    int tries = 1;       // of the tool, the last one checked
+  };
+  const Case cases[] = {
+      {"observe before open", {}, {}, "observe", "action", "call open first"},
+      {"a press before open", {}, {}, "next_page", "action", "call open first"},
+      {"a second open", {"open"}, {}, "open", "action", "needed only once"},
+      {"a press not offered",
+       {"open"},
+       {},
+       "next_page",
+       "action",
+       "choose one of the actions it offers"},
+      {"the browser not in front right after open",
+       {"open"},
+       elsewhere,
+       "observe",
+       "focus",
+       "may still be starting"},
+      {"still not in front at the next call",
+       {"open"},
+       elsewhere,
+       "observe",
+       "focus",
+       "may still be starting",
+       2},
+      {"the browser no longer in front",
+       {"open", "observe"},
+       elsewhere,
+       "observe",
+       "focus",
+       "bring the browser's dashboard tab to the front"},
+      {"a walk that never sees the browser in front",
+       {},
+       elsewhere,
+       "list_websites",
+       "focus",
+       "may still be starting"},
+      {"a walk begun on the collaborations list",
+       {"open"},
+       [](SimulatedDesktop& world) { world.currentPage = "collaborations"; },
+       "list_websites",
+       "unexpectedPage",
+       "show the dashboard's home page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
+    Platform platform = desktop->platform();
+    BrowserBridge bridge(platform);
+    McpSession session(bridge, [](double) {});
+    session.answer(initializeLine("2025-11-25"));
+    auto call = [&](std::string_view tool) {
+      return Json::parse(*session.answer(callLine(tool, 5)))["result"];
+    };
+    for (std::string_view tool : c.first) call(tool);
+    if (c.change) c.change(*desktop);
+    Json result;
+    for (int attempt = 0; attempt < c.tries; ++attempt) result = call(c.tool);
+    ASSERT_EQ(result["isError"], true);
+    Json detail = Json::parse(result["content"][0]["text"].get<std::string>());
+    EXPECT_EQ(detail["reason"], c.reason);
+    EXPECT_NE(detail["advice"].get<std::string>().find(c.advice), std::string::npos)
+        << detail["advice"];
+  }
 }
 
 TEST(McpServerTest, ServesOneLineAMessageUntilTheEndOfInput) {
   std::unique_ptr<SimulatedDesktop> desktop =
       loadWorldFile(std::string(DASHBRIDGE_EXAMPLES) + "/loading/world.json");
   Platform platform = desktop->platform();
-  std::istringstream in(initializeLine("2025-11-25") + "\n" +
-                        R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
-                        "\r\n" +
-                        "not json\n" + callLine("list_websites", 2));
+  std::string in = initializeLine("2025-11-25") + "\n" +
+                   R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                   "\r\n" +
+                   "not json\n" + callLine("list_websites", 2);
   std::ostringstream out;
-  runMcpServer(in, out, platform);
+  EXPECT_TRUE(runMcpServer(readingFrom(in), out, platform));
   std::istringstream replies(out.str());
   std::vector<Json> lines;
   for (std::string line; std::getline(replies, line);) lines.push_back(Json::parse(line));
@@ -347,8 +475,10 @@ TEST(McpServerTest, ServesOneLineAMessageUntilTheEndOfInput) {
   EXPECT_EQ(lines[2]["id"], 2);
   EXPECT_EQ(lines[2]["result"]["isError"], true);
   EXPECT_EQ(out.str().back(), '\n');
-  // The walk's pauses while the list stays loading run the platform's run loop.
-  EXPECT_EQ(desktop->count("wait", "", "0.5"), kSettleObservations - 1);
+  // The walk's pauses while the list stays loading run the platform's run loop, in slices;
+  // each observation waits a slice for pending events as well.
+  EXPECT_EQ(desktop->count("wait", "", "0.05"),
+            (kSettleObservations - 1) * kSlicesAPause + kSettleObservations);
 }
 
 }  // namespace

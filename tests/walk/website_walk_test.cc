@@ -83,16 +83,18 @@ class WebsiteWalkTest : public ::testing::Test {
   void load(std::unique_ptr<SimulatedDesktop> world) {
     bridge.reset();
     pauses.clear();
+    hooks = {};
     desktop = std::move(world);
     platform.emplace(desktop->platform());
     bridge.emplace(*platform);
   }
 
   WalkOutcome walk() {
-    return walkWebsites(*bridge, [this](double seconds) {
+    hooks.pause = [this](double seconds) {
       pauses.push_back(seconds);
       if (onPause) onPause(static_cast<int>(pauses.size()));
-    });
+    };
+    return walkWebsites(*bridge, hooks);
   }
 
   // The element whose press shows `page`, from the page `on`.
@@ -124,6 +126,7 @@ class WebsiteWalkTest : public ::testing::Test {
   std::optional<BrowserBridge> bridge;
   std::vector<double> pauses;
   std::function<void(int pause)> onPause;
+  WalkHooks hooks;
 
  private:
   // Whether `id` lies in the tree of `page`, below the web area's children.

@@ -146,6 +146,11 @@ std::optional<std::string> McpSession::answerLine(std::string_view line, bool be
   if (message.empty()) {
     return jsonText(unreadableRequest(kInvalidRequest, "Invalid Request: an empty batch"));
   }
+  if (message.size() > kMaxBatchMessages) {
+    return jsonText(unreadableRequest(kInvalidRequest, "Invalid Request: a batch holds at most " +
+                                                           std::to_string(kMaxBatchMessages) +
+                                                           " messages"));
+  }
   Json replies = Json::array();
   for (const Json& member : message) {
     if (std::optional<Json> reply = answerMessage(member, besideCall)) {

@@ -24,6 +24,9 @@ inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
 /// The deepest a message nests arrays and objects: a deeper one is answered with an error
 /// and never parsed.
 inline constexpr int kMaxMessageDepth = 64;
+/// The most messages a batch holds, where the revision has batches: the answers to a
+/// longer one would need far more memory than the batch.
+inline constexpr std::size_t kMaxBatchMessages = 100;
 
 /// How a session reaches the server around it while a tool call runs.
 struct CallLink {
@@ -57,6 +60,9 @@ class McpSession {
 
   /// The reply to a line longer than kMaxMessageBytes.
   std::string answerTooLong() const;
+
+  /// Whether the client cancelled the tool call that runs, or ran last.
+  bool callCancelled() const { return cancelled_; }
 
   /// The revision negotiated, or none before `initialize`.
   const ProtocolRevision* revision() const { return revision_; }

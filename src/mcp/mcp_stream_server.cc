@@ -14,7 +14,9 @@ namespace {
 
 // The two threads of a served session. The reader hands each line it reads to the bridge's
 // thread and waits until that has answered it, or has begun a tool call: then it answers
-// the lines that come meanwhile itself. So at most two lines are held at once.
+// the lines that come meanwhile itself, until the call is cancelled, which ends it soon.
+// So at most two lines are held at once, and a call made right after a cancellation waits
+// for the cancelled one to stop instead of being refused.
 class StreamServer {
  public:
   StreamServer(const ReadSome& read, std::ostream& out, Platform& platform,
@@ -39,7 +41,9 @@ class StreamServer {
   void readInput() {
     while (std::optional<InputLine> line = nextLine()) {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !handed_ && (!answering_ || callRunning_); });
+      changed_.wait(lock, [this] {
+        return !handed_ && (!answering_ || (callRunning_ && !session_.callCancelled()));
+      });
       if (!answering_) {
         handed_ = std::move(*line);
         changed_.notify_all();

@@ -3,7 +3,9 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -48,6 +50,13 @@ ReadSome readingFrom(std::string text, std::size_t step = 7) {
     return count;
   };
 }
+
+// The built-in sample with a bridge over it, fresh for each case of a table.
+struct Sample {
+  std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
+  Platform platform = desktop->platform();
+  BrowserBridge bridge{platform};
+};
 
 // A session over the built-in sample's bridge.
 class McpSessionTest : public ::testing::Test {
@@ -375,8 +384,152 @@ TEST_F(McpSessionTest, AFailedWalkKeepsTheWebsitesOfThePagesItRead) {
     EXPECT_EQ(stopped["isError"], true);
     EXPECT_EQ(Json::parse(stopped["content"][0]["text"].get<std::string>()), expected);
     EXPECT_EQ(stopped.contains("structuredContent"), c.structured);
-    if (c.structured) EXPECT_EQ(stopped["structuredContent"], expected);
+    if (c.structured) {
+      EXPECT_EQ(stopped["structuredContent"], expected);
+    }
   }
+}
+
+// A tools/call of list_websites, with a progress token when one is given.
+std::string walkLine(int id, std::optional<Json> token = std::nullopt) {
+  Json call = Json::parse(callLine("list_websites", id));
+  if (token) call["params"]["_meta"] = {{"progressToken", *token}};
+  return call.dump();
+}
+
+std::string cancelLine(Json requestId) {
+  return Json{{"jsonrpc", "2.0"},
+              {"method", "notifications/cancelled"},
+              {"params", {{"requestId", std::move(requestId)}, {"reason", "test"}}}}
+      .dump();
+}
+
+TEST_F(McpSessionTest, ReportsTheWalksProgressWhenTheCallCarriesAToken) {
+  struct Case {
+    const char* what;
+    const char* revision;
+    std::optional<Json> token;
+    bool messages;
+  };
+  const Case cases[] = {
+      {"an integer token", "2025-11-25", Json(7), true},
+      {"a text token", "2025-06-18", Json("walk"), true},
+      {"a revision without progress messages", "2024-11-05", Json(7), false},
+      {"no token", "2025-11-25", std::nullopt, false},
+      {"a token that is no text or number", "2025-11-25", Json::array(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sample sample;
+    sent.clear();
+    McpSession walking(
+        sample.bridge, [](double) {}, {},
+        CallLink{[this](const std::string& line) { sent.push_back(Json::parse(line)); }, {}});
+    walking.answer(initializeLine(c.revision));
+    Json result = Json::parse(*walking.answer(walkLine(2, c.token)))["result"];
+    EXPECT_FALSE(result.contains("isError"));
+    bool reported = c.token && !c.token->is_array();
+    // The sample's three pages, read without a wait.
+    ASSERT_EQ(sent.size(), reported ? 3u : 0u);
+    for (size_t at = 0; at < sent.size(); ++at) {
+      EXPECT_EQ(sent[at]["method"], "notifications/progress");
+      EXPECT_EQ(sent[at]["params"]["progressToken"], *c.token);
+      EXPECT_EQ(sent[at]["params"]["progress"], at + 1);
+      EXPECT_EQ(sent[at]["params"].contains("message"), c.messages);
+    }
+    if (c.messages) EXPECT_EQ(sent[1]["params"]["message"], "own list: 2 pages read");
+  }
+}
+
+TEST_F(McpSessionTest, ACancelledCallIsNotAnsweredAndPressesNothingMore) {
+  struct Case {
+    const char* what;
+    Json cancelled;  // the request id the cancellation names
+    bool stops;
+  };
+  const Case cases[] = {
+      {"the running call", Json(2), true},
+      {"the running call's id as a text", Json("2"), false},
+      {"another request", Json(3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sample sample;
+    SimulatedDesktop::StoredAttribute& busy =
+        sample.desktop->pages.at("own-list-2").attributes["AXElementBusy"];
+    busy = {0, true};
+    McpSession* running = nullptr;
+    // The cancellation comes while the walk waits for the second page of the own list.
+    McpSession walking(sample.bridge, [&](double) {
+      if (std::get<bool>(busy.value)) {
+        EXPECT_EQ(running->answerBesideCall(cancelLine(c.cancelled)), std::nullopt);
+        busy = {0, false};
+      }
+    });
+    running = &walking;
+    walking.answer(initializeLine("2025-11-25"));
+    std::optional<std::string> reply = walking.answer(walkLine(2));
+    EXPECT_EQ(reply.has_value(), !c.stops);
+    EXPECT_EQ(walking.callCancelled(), c.stops);
+    // "websites" and "next-page" only, when cancelled; the next request is answered.
+    EXPECT_EQ(sample.desktop->count("press"), c.stops ? 2 : 3);
+    EXPECT_EQ(Json::parse(*walking.answer(callLine("observe", 4)))["id"], 4);
+  }
+}
+
+TEST_F(McpSessionTest, AnswersBesideARunningCallButCarriesOutNoOther) {
+  initialize("2025-11-25");
+  Json besideCall = Json::parse(*session.answerBesideCall(callLine("observe", 5)));
+  EXPECT_EQ(besideCall["id"], 5);
+  EXPECT_EQ(besideCall["result"]["isError"], true);
+  EXPECT_EQ(Json::parse(besideCall["result"]["content"][0]["text"].get<std::string>())["reason"],
+            "busy");
+  EXPECT_EQ(Json::parse(*session.answerBesideCall(R"({"jsonrpc":"2.0","id":6,"method":"ping"})")),
+            Json::parse(R"({"jsonrpc":"2.0","id":6,"result":{}})"));
+  EXPECT_EQ(Json::parse(*session.answerBesideCall(
+                R"({"jsonrpc":"2.0","id":7,"method":"tools/list"})"))["result"]["tools"]
+                .size(),
+            6u);
+  EXPECT_EQ(desktop->calls().size(), 0u);
+}
+
+TEST_F(McpSessionTest, RefusesMessagesBeyondTheBoundsUnparsed) {
+  initialize("2025-03-26");
+  auto nested = [](int depth, std::string_view inside = "") {
+    return R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"_meta":)" +
+           std::string(depth - 2, '[') + std::string(inside) + std::string(depth - 2, ']') + "}}";
+  };
+  auto batch = [](size_t count) {
+    std::string text = "[";
+    for (size_t n = 0; n < count; ++n) {
+      text += std::string(n ? "," : "") + R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    }
+    return text + "]";
+  };
+  struct Case {
+    const char* what;
+    std::string line;
+    int code;  // 0: answered
+  };
+  const Case cases[] = {
+      {"as deep as a message may nest", nested(kMaxMessageDepth), 0},
+      {"a level deeper", nested(kMaxMessageDepth + 1), -32600},
+      {"brackets inside a text", nested(kMaxMessageDepth, R"("\"[[{{")"), 0},
+      {"a hundred thousand levels", nested(100000), -32600},
+      {"a batch as long as batches may be", batch(kMaxBatchMessages), 0},
+      {"a longer batch", batch(kMaxBatchMessages + 1), -32600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json reply = send(c.line);
+    if (c.code == 0) {
+      EXPECT_FALSE(reply.contains("error")) << reply;
+    } else {
+      EXPECT_EQ(reply["error"]["code"], c.code);
+      EXPECT_EQ(reply["id"], nullptr);
+    }
+  }
+  EXPECT_EQ(Json::parse(session.answerTooLong())["error"]["code"], -32600);
 }
 
 TEST(McpAdviceTest, GivesAdviceForTheCauseOfAFailure) {
@@ -436,16 +589,14 @@ TEST(McpAdviceTest, GivesAdviceForTheCauseOfAFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
-    Platform platform = desktop->platform();
-    BrowserBridge bridge(platform);
-    McpSession session(bridge, [](double) {});
+    Sample sample;
+    McpSession session(sample.bridge, [](double) {});
     session.answer(initializeLine("2025-11-25"));
     auto call = [&](std::string_view tool) {
       return Json::parse(*session.answer(callLine(tool, 5)))["result"];
     };
     for (std::string_view tool : c.first) call(tool);
-    if (c.change) c.change(*desktop);
+    if (c.change) c.change(*sample.desktop);
     Json result;
     for (int attempt = 0; attempt < c.tries; ++attempt) result = call(c.tool);
     ASSERT_EQ(result["isError"], true);
@@ -454,6 +605,24 @@ TEST(McpAdviceTest, GivesAdviceForTheCauseOfAFailure) {
     EXPECT_NE(detail["advice"].get<std::string>().find(c.advice), std::string::npos)
         << detail["advice"];
   }
+}
+
+TEST(McpServerTest, AFailedReadIsNoEndOfInput) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
+  Platform platform = desktop->platform();
+  ReadSome lines = readingFrom(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                               "\n");
+  bool failed = false;
+  ReadSome failing = [&](char* buffer, std::size_t size) -> std::size_t {
+    std::size_t count = lines(buffer, size);
+    if (count > 0) return count;
+    failed = true;
+    throw std::runtime_error("the read failed");
+  };
+  std::ostringstream out;
+  EXPECT_FALSE(runMcpServer(failing, out, platform));
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(out.str(), "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
 TEST(McpServerTest, ServesOneLineAMessageUntilTheEndOfInput) {

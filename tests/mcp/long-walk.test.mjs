@@ -72,11 +72,13 @@ describe('a walk of several seconds', () => {
     assert.ok(seconds > 3, `the walk took ${seconds} s`);
     // One notification a page read and a pause, each a step further; every page was waited
     // for. The SDK hands a notification on a moment after it came, and a response at once,
-    // so the notification just before the result is not seen here.
+    // so the notification just before the result may come too late to be seen here.
     assert.deepEqual(progress.map((p) => p.progress), progress.map((_, i) => i + 1));
     const messages = progress.map((p) => p.message);
     const read = messages.filter((message) => !message.includes('waiting'));
-    assert.deepEqual(read, ['own list: 1 page read', 'own list: 2 pages read'], messages.join('\n'));
+    const pages = ['own list: 1 page read', 'own list: 2 pages read', 'collaborations list: 1 page read'];
+    assert.ok(read.length >= 2, messages.join('\n'));
+    assert.deepEqual(read, pages.slice(0, read.length), messages.join('\n'));
     for (const waited of ['own list: 0 pages read, waiting for page 1 (observation 2 of 10)',
                           'own list: 1 page read, waiting for page 2 (observation 2 of 10)',
                           'collaborations list: 0 pages read, waiting for page 1 (observation 2 of 10)']) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "base/bridge_error.h"
@@ -200,7 +201,8 @@ nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const WalkHooks
       WalkOutcome outcome = walkWebsites(bridge, hooks);
       const auto* stopped = std::get_if<WalkStopped>(&outcome);
       const auto* error = stopped ? std::get_if<BridgeError>(&stopped->reason) : nullptr;
-      stillStarting(error && startingRefusal(*error) && stopped->pagesRead == 0);
+      stillStarting(error && startingRefusal(*error) && stopped->list == "owned" &&
+                    stopped->pagesRead == 0);
       return walkResult(outcome, revision, context);
     }
     if (hooks.beforeCommand) hooks.beforeCommand();

@@ -437,7 +437,9 @@ TEST_F(McpSessionTest, ReportsTheWalksProgressWhenTheCallCarriesAToken) {
       EXPECT_EQ(sent[at]["params"]["progress"], at + 1);
       EXPECT_EQ(sent[at]["params"].contains("message"), c.messages);
     }
-    if (c.messages) EXPECT_EQ(sent[1]["params"]["message"], "own list: 2 pages read");
+    if (c.messages) {
+      EXPECT_EQ(sent[1]["params"]["message"], "own list: 2 pages read");
+    }
   }
 }
 

@@ -88,6 +88,22 @@ describe('a walk of several seconds', () => {
     assert.equal(stderr(), '');
   });
 
+  it('refuses a second call the SDK makes meanwhile, and a ping is answered', async () => {
+    const { client } = await connectClient(['--world', slow]);
+    await client.listTools();
+    const walk = client.callTool({ name: 'list_websites', arguments: {} }, undefined,
+      { timeout: 20000 });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const second = await client.callTool({ name: 'next_page', arguments: {} });
+    assert.equal(second.isError, true);
+    assert.equal(errorDetail(second).reason, 'busy');
+    const sent = Date.now();
+    assert.deepEqual(await client.ping(), {});
+    assert.ok(Date.now() - sent < 500);
+    assert.deepEqual((await walk).structuredContent, sampleLists);
+    await client.close();
+  });
+
   it('times out without the reset, which cancels it, and the server serves on', async () => {
     const { client } = await connectClient(['--world', slow]);
     const errors = [];

@@ -51,11 +51,12 @@ bool isBlank(std::string_view line) {
 // The walk's pauses are cut into slices this long, so that a cancellation stops it soon.
 constexpr double kPauseSliceSeconds = 0.05;
 
-// Whether `line` nests arrays and objects deeper than kMaxMessageDepth, counted without
-// parsing it. Brackets inside strings do not count; a line that is no JSON may count
-// wrong, and the parse refuses it anyway.
-bool nestsTooDeep(std::string_view line) {
+// Why `line` is beyond the bounds of a message, counted without parsing it; none when it
+// is within them. Brackets and commas inside strings do not count; a line that is no JSON
+// may count wrong, and the parse refuses it anyway.
+std::optional<std::string> beyondBounds(std::string_view line) {
   int depth = 0;
+  std::size_t values = 0;
   bool inString = false;
   for (size_t at = 0; at < line.size(); ++at) {
     char c = line[at];
@@ -68,12 +69,22 @@ bool nestsTooDeep(std::string_view line) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxMessageDepth) return true;
+      if (++depth > kMaxMessageDepth) {
+        return "Invalid Request: a message nests at most " + std::to_string(kMaxMessageDepth) +
+               " levels deep";
+      }
+      ++values;
     } else if (c == ']' || c == '}') {
       --depth;
+    } else if (c == ',') {
+      ++values;
+    }
+    if (values > kMaxMessageValues) {
+      return "Invalid Request: a message holds at most " + std::to_string(kMaxMessageValues) +
+             " values";
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 // The progress token of a request, when its params carry one.
@@ -122,10 +133,8 @@ std::string McpSession::answerTooLong() const {
 
 std::optional<std::string> McpSession::answerLine(std::string_view line, bool besideCall) {
   if (isBlank(line)) return std::nullopt;
-  if (nestsTooDeep(line)) {
-    return jsonText(unreadableRequest(kInvalidRequest, "Invalid Request: a message nests at most " +
-                                                           std::to_string(kMaxMessageDepth) +
-                                                           " levels deep"));
+  if (std::optional<std::string> why = beyondBounds(line)) {
+    return jsonText(unreadableRequest(kInvalidRequest, *why));
   }
   // The reader stops at a NUL byte outside a string, so a line holding one is refused here.
   Json message = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);

@@ -21,9 +21,12 @@ struct Tool;
 /// The longest message the server reads: a longer line is answered with an error and
 /// skipped.
 inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
-/// The deepest a message nests arrays and objects: a deeper one is answered with an error
-/// and never parsed.
+/// The deepest a message nests arrays and objects, and the most values it holds (counted
+/// as its arrays, objects and the commas between members): a message beyond them is
+/// answered with an error and never parsed. The parse of one costs about a hundred bytes
+/// a value, so two messages held at once stay small whatever their length.
 inline constexpr int kMaxMessageDepth = 64;
+inline constexpr std::size_t kMaxMessageValues = 10000;
 /// The most messages a batch holds, where the revision has batches: the answers to a
 /// longer one would need far more memory than the batch.
 inline constexpr std::size_t kMaxBatchMessages = 100;

@@ -229,6 +229,10 @@ describe('input beyond the bounds', () => {
     const nested = await session.ask(`{"jsonrpc":"2.0","id":4,"method":"ping","params":{"_meta":${'['.repeat(62)}${']'.repeat(62)}}}`);
     assert.deepEqual(nested.result, {});
 
+    // A message just within the length bound is answered.
+    const within = await session.ask({ jsonrpc: '2.0', id: 7, method: 'ping', params: { _meta: { pad: 'x'.repeat((1 << 20) - 100) } } });
+    assert.deepEqual(within.result, {});
+
     await write(session, Buffer.alloc(1 << 20, '['), 50);
     session.send('');
     const long = await session.reply();

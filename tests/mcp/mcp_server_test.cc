@@ -501,6 +501,13 @@ TEST_F(McpSessionTest, RefusesMessagesBeyondTheBoundsUnparsed) {
     return R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"_meta":)" +
            std::string(depth - 2, '[') + std::string(inside) + std::string(depth - 2, ']') + "}}";
   };
+  // A ping that holds `count` values as the bound counts them (the message, its params,
+  // the list, and the commas between members), the list's first member `first`.
+  auto holding = [](size_t count, std::string_view first = "0") {
+    std::string members(first);
+    for (size_t n = 6; n < count; ++n) members += ",0";
+    return R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"_meta":[)" + members + "]}}";
+  };
   auto batch = [](size_t count) {
     std::string text = "[";
     for (size_t n = 0; n < count; ++n) {
@@ -518,6 +525,9 @@ TEST_F(McpSessionTest, RefusesMessagesBeyondTheBoundsUnparsed) {
       {"a level deeper", nested(kMaxMessageDepth + 1), -32600},
       {"brackets inside a text", nested(kMaxMessageDepth, R"("\"[[{{")"), 0},
       {"a hundred thousand levels", nested(100000), -32600},
+      {"as many values as a message may hold", holding(kMaxMessageValues), 0},
+      {"one more", holding(kMaxMessageValues + 1), -32600},
+      {"commas inside a text", holding(kMaxMessageValues, R"(",,\",,")"), 0},
       {"a batch as long as batches may be", batch(kMaxBatchMessages), 0},
       {"a longer batch", batch(kMaxBatchMessages + 1), -32600},
   };

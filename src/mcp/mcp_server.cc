@@ -272,21 +272,34 @@ std::optional<Json> McpSession::serveToolCall(const Json& id, const Json& params
     throw ProtocolError{kInvalidParams, "Invalid params: " + toolName + " takes no arguments"};
   }
   if (besideCall) return busyRefusal(*tool);
+  beginCall(id);
+  // Ended however the call ends, and before its result is sent, so that a call the client
+  // makes once it has the result is carried out.
+  struct CallEnd {
+    McpSession& session;
+    ~CallEnd() { session.endCall(); }
+  } callEnd{*this};
+  Json result = runTool(*tool, params);
+  // A cancelled request is not answered.
+  if (cancelled_) return std::nullopt;
+  return result;
+}
+
+void McpSession::beginCall(const Json& id) {
   {
     std::lock_guard lock(callMutex_);
     runningCall_ = jsonText(id);
     cancelled_ = false;
   }
   if (link_.callRunning) link_.callRunning(true);
-  Json result = runTool(*tool, params);
+}
+
+void McpSession::endCall() {
   {
     std::lock_guard lock(callMutex_);
     runningCall_.reset();
   }
   if (link_.callRunning) link_.callRunning(false);
-  // A cancelled request is not answered.
-  if (cancelled_) return std::nullopt;
-  return result;
 }
 
 Json McpSession::runTool(const Tool& tool, const Json& params) {

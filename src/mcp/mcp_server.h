@@ -78,6 +78,8 @@ class McpSession {
   nlohmann::json serveInitialize(const nlohmann::json& params);
   std::optional<nlohmann::json> serveToolCall(const nlohmann::json& id,
                                               const nlohmann::json& params, bool besideCall);
+  void beginCall(const nlohmann::json& id);
+  void endCall();
   nlohmann::json runTool(const Tool& tool, const nlohmann::json& params);
   void cancel(const nlohmann::json& params);
   nlohmann::json unreadableRequest(int code, std::string_view message) const;

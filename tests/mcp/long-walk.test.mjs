@@ -10,7 +10,7 @@ import { after, describe, it } from 'node:test';
 
 import { McpError, ErrorCode, LATEST_PROTOCOL_VERSION } from '@modelcontextprotocol/sdk/types.js';
 
-import { LineSession, connectClient, endAll, errorDetail, toolCall, worldOf } from './support.mjs';
+import { LineSession, connectClient, endAll, errorDetail, serverPath, toolCall, worldOf } from './support.mjs';
 
 after(endAll);
 
@@ -247,8 +247,11 @@ describe('input beyond the bounds', () => {
     assert.equal((await session.reply()).error.code, -32600);
     assert.deepEqual((await ping(6)).result, {});
 
+    // AddressSanitizer keeps freed memory aside for a while and adds its own, so the figure
+    // holds for a build without it.
+    const sanitized = readFileSync(serverPath).includes('__asan_init');
     const peak = peakMegabytes(session);
-    assert.ok(peak < 64, `peak memory ${peak} MB`);
+    assert.ok(sanitized || peak < 64, `peak memory ${peak} MB`);
     assert.equal(await session.end(), 0);
     assert.equal(session.stderr, '');
   });

@@ -1,15 +1,18 @@
-// The MCP session over any byte stream, on the built-in sample desktop: a line gets at most
-// one reply, and every reply is one line of JSON-RPC, a response with a result object or
-// an error of an integer code and a message, or in a batch a non-empty array of them.
+// The MCP session over any byte stream, split into lines as the server reads its input and
+// with its bounds, on the built-in sample desktop: a line gets at most one reply, and every
+// reply is one line of JSON-RPC, a response with a result object or an error of an integer
+// code and a message, or in a batch a non-empty array of them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "fuzz_check.h"
+#include "mcp/line_reader.h"
 #include "mcp/mcp_server.h"
 #include "sample_desktop.h"
 
@@ -47,9 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BrowserBridge bridge(platform);
   McpSession session(bridge, [](double) {});
 
-  std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
-  for (std::string line; std::getline(lines, line);) {
-    std::optional<std::string> reply = session.answer(line);
+  std::size_t at = 0;
+  LineReader lines(
+      [&](char* buffer, std::size_t room) {
+        std::size_t count = std::min(room, size - at);
+        std::memcpy(buffer, data + at, count);
+        at += count;
+        return count;
+      },
+      kMaxMessageBytes);
+  while (std::optional<InputLine> line = lines.next()) {
+    std::optional<std::string> reply =
+        line->tooLong ? session.answerTooLong() : session.answer(line->text);
     if (!reply) continue;
     FUZZ_CHECK(reply->find('\n') == std::string::npos, "a line feed inside " + *reply);
     Json value = Json::parse(*reply, nullptr, /*allow_exceptions=*/false);

@@ -56,29 +56,79 @@ constexpr std::array<std::string_view, 10> kBridgeAdvice = {
     "offers.",
 };
 
-// In the order of WalkStop's cases.
-constexpr std::array<std::string_view, 4> kWalkAdvice = {
-    // loading
-    "The website list was still loading when the walk had waited as long as it does. Call "
-    "list_websites again in a moment, from the dashboard's home page or the own list's "
-    "first page.",
-    // unchanged
-    "After next-page the list kept showing a page already read, so the walk stopped rather "
-    "than read it twice. Call observe to see the page, and list_websites again from the "
-    "dashboard's home page.",
-    // unexpectedPage
-    "The page is not the website list the walk needs. The walk begins on a dashboard page "
-    "that offers \"websites\", or on the own list, which it reads from the page shown on; "
-    "no navigation control leads from the collaborations list back to the own list. Ask the "
-    "user to show the dashboard's home page, then call list_websites again.",
-    // pageLimit
-    "The list has more pages than the walk reads. Read the rest with observe and next_page.",
-};
+constexpr std::string_view kNotOpened =
+    "The browser has not been opened in this session: call open first (or list_websites, "
+    "which opens it), then observe.";
+
+constexpr std::string_view kOpenedBefore =
+    "open has succeeded in this session already and is needed only once: call observe to "
+    "see the page the browser shows.";
+
+constexpr std::string_view kBrowserStarting =
+    "The browser was opened a moment ago and may still be starting, so it is not in front "
+    "yet. Call again in a few seconds; if the refusal stays, ask the user to unlock the "
+    "screen and bring the browser's dashboard tab to the front.";
+
+constexpr std::string_view kWalkBrowserStarting =
+    "The browser did not come to the front while the walk waited after opening it: it may "
+    "still be starting. Call list_websites again in a few seconds; if it stays, ask the user "
+    "to bring the browser's dashboard tab to the front.";
+
+constexpr std::string_view kBeganOnCollaborations =
+    "The browser shows the collaborations list, where a walk ends, and no navigation "
+    "control leads from there back to the own list. Ask the user to show the dashboard's "
+    "home page (or the own website list), then call list_websites again.";
 
 }  // namespace
 
 std::string_view adviceFor(BridgeError error) { return kBridgeAdvice[static_cast<size_t>(error)]; }
 
-std::string_view adviceFor(WalkStop stop) { return kWalkAdvice[static_cast<size_t>(stop)]; }
+std::string_view adviceFor(BridgeError error, const FailureContext& context) {
+  if (error == BridgeError::action && !context.opened && context.tool != "open") {
+    return kNotOpened;
+  }
+  if (error == BridgeError::action && context.tool == "open") return kOpenedBefore;
+  if (error == BridgeError::focus && context.browserStarting) return kBrowserStarting;
+  return adviceFor(error);
+}
+
+std::string_view adviceFor(WalkStop stop) {
+  switch (stop) {
+    case WalkStop::loading:
+      return "The website list was still loading when the walk had waited as long as it does. "
+             "Call list_websites again in a moment, from the dashboard's home page or the own "
+             "list's first page.";
+    case WalkStop::unchanged:
+      return "After next-page the list kept showing a page already read, so the walk stopped "
+             "rather than read it twice. Call observe to see the page; ask the user to show "
+             "the dashboard's home page, then call list_websites again.";
+    case WalkStop::unexpectedPage:
+      return "A press of \"websites\" or \"collaborations\" had not shown that list when "
+             "the walk had waited as long as it does. Call observe to see the page shown; ask "
+             "the user to show the dashboard's home page, then call list_websites again.";
+    case WalkStop::pageLimit:
+      return "The list has more pages than the walk reads. Read the rest with observe and "
+             "next_page.";
+    case WalkStop::cancelled:
+      return "The call was cancelled; the walk pressed nothing after that. Call list_websites "
+             "again to read the lists.";
+  }
+  return "";
+}
+
+std::string_view adviceFor(const WalkStopped& stopped, const FailureContext& context) {
+  if (const auto* error = std::get_if<BridgeError>(&stopped.reason)) {
+    bool startingRefusal = *error == BridgeError::focus || *error == BridgeError::permission;
+    if (startingRefusal && !context.opened && stopped.pagesRead == 0 && stopped.list == "owned") {
+      return *error == BridgeError::focus ? kWalkBrowserStarting : adviceFor(*error);
+    }
+    return adviceFor(*error);
+  }
+  WalkStop stop = std::get<WalkStop>(stopped.reason);
+  if (stop == WalkStop::unexpectedPage && stopped.beganOnCollaborations) {
+    return kBeganOnCollaborations;
+  }
+  return adviceFor(stop);
+}
 
 }  // namespace dashbridge

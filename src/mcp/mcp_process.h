@@ -18,7 +18,7 @@ using OnMachine = std::function<void(const Serve& serve)>;
 /// file, or of the built-in sample, following its timeline. "--help" and "--version"
 /// answer and exit. A wrong command line or a bad world file gives one line on standard
 /// error and status 2 before any message is read; else the status is 0 at the end of
-/// input.
+/// input, and 1 when reading standard input failed.
 int runMcpProcess(int argc, char** argv, const OnMachine& onMachine);
 
 }  // namespace dashbridge

@@ -21,6 +21,8 @@ struct ProtocolRevision {
   bool argumentErrorsAsToolErrors;
   /// An error answer to a message whose id cannot be read has no id; before, its id is null.
   bool unreadableIdOmitted;
+  /// A progress notification may carry a message.
+  bool progressMessages;
 };
 
 /// Every revision spoken, newest first.

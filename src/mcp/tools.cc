@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "base/bridge_error.h"
@@ -75,13 +76,17 @@ const std::array<Tool, 6> kTools = {{
      "Returns {\"owned\": [...], "
      "\"collaborations\": [...]}, each in page order. After opening and after each press it "
      "observes up to 10 times, 0.5 seconds apart, until the page it expects has loaded; it "
-     "reads at most 100 pages of a list. When it cannot go on it stops with a tool error "
-     "giving the reason, the list it was reading and how many of that list's pages it had "
-     "read; nothing is returned in part.",
+     "reads at most 100 pages of a list. With a progress token it reports progress after "
+     "each page and each pause. When it cannot go on it stops with a tool error giving the "
+     "reason, the list it was reading, how many of that list's pages it had read, and the "
+     "websites of the pages read until then.",
      "", false, false,
      R"({"type": "object",
        "properties": {"owned": {"type": "array", "items": {"type": "string"}},
-                      "collaborations": {"type": "array", "items": {"type": "string"}}},
+                      "collaborations": {"type": "array", "items": {"type": "string"}},
+                      "reason": {"type": "string"}, "advice": {"type": "string"},
+                      "list": {"type": "string", "enum": ["owned", "collaborations"]},
+                      "pagesRead": {"type": "integer", "minimum": 0}},
        "required": ["owned", "collaborations"], "additionalProperties": false})"},
 }};
 
@@ -129,24 +134,42 @@ Json toolError(const Json& detail) {
           {"isError", true}};
 }
 
-Json failureDetail(BridgeError error) {
-  return {{"reason", reasonText(error)}, {"advice", adviceFor(error)}};
+Json failureDetail(BridgeError error, const FailureContext& context) {
+  return {{"reason", reasonText(error)}, {"advice", adviceFor(error, context)}};
 }
 
-Json failureDetail(WalkStop stop) {
-  return {{"reason", walkStopText(stop)}, {"advice", adviceFor(stop)}};
+std::string_view reasonOf(const WalkStopped& stopped) {
+  return std::visit(
+      [](auto reason) {
+        if constexpr (std::is_same_v<decltype(reason), BridgeError>) {
+          return reasonText(reason);
+        } else {
+          return walkStopText(reason);
+        }
+      },
+      stopped.reason);
 }
 
-Json walkResult(const WalkOutcome& outcome, const ProtocolRevision& revision) {
+// A stopped walk's error carries the websites it read, also as structured content where
+// the revision has it: the result's schema allows the reason beside the lists.
+Json walkResult(const WalkOutcome& outcome, const ProtocolRevision& revision,
+                const FailureContext& context) {
   if (const auto* lists = std::get_if<WebsiteLists>(&outcome)) {
     return toolResult({{"owned", lists->owned}, {"collaborations", lists->collaborations}},
                       revision);
   }
   const auto& stopped = std::get<WalkStopped>(outcome);
-  Json detail = std::visit([](auto reason) { return failureDetail(reason); }, stopped.reason);
-  detail["list"] = stopped.list;
-  detail["pagesRead"] = stopped.pagesRead;
-  return toolError(detail);
+  Json detail = {{"reason", reasonOf(stopped)}, {"advice", adviceFor(stopped, context)},
+                 {"list", stopped.list},        {"pagesRead", stopped.pagesRead},
+                 {"owned", stopped.read.owned}, {"collaborations", stopped.read.collaborations}};
+  Json result = toolError(detail);
+  if (revision.structuredResults) result["structuredContent"] = std::move(detail);
+  return result;
+}
+
+// Whether a refusal can come from a browser that is still starting.
+bool startingRefusal(BridgeError error) {
+  return error == BridgeError::focus || error == BridgeError::permission;
 }
 
 }  // namespace
@@ -164,21 +187,43 @@ nlohmann::json toolList(const ProtocolRevision& revision) {
   return {{"tools", std::move(tools)}};
 }
 
-nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const Pause& pause,
-                        const ProtocolRevision& revision, const BeforeCommand& beforeCommand) {
+nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const WalkHooks& hooks,
+                        const ProtocolRevision& revision, bool& browserStarting) {
+  const FailureContext context{tool.name, bridge.opened(), browserStarting};
+  // Starting from an open of this call or an earlier one, until a call finds it in front.
+  auto stillStarting = [&](bool refusedAsStarting) {
+    browserStarting =
+        (browserStarting || (!context.opened && bridge.opened())) && refusedAsStarting;
+  };
   // As in the command loop: a failure that is no BridgeError is reported as layout.
   try {
     if (tool.action.empty()) {
-      return walkResult(walkWebsites(bridge, pause, beforeCommand), revision);
+      WalkOutcome outcome = walkWebsites(bridge, hooks);
+      const auto* stopped = std::get_if<WalkStopped>(&outcome);
+      const auto* error = stopped ? std::get_if<BridgeError>(&stopped->reason) : nullptr;
+      stillStarting(error && startingRefusal(*error) && stopped->list == "owned" &&
+                    stopped->pagesRead == 0);
+      return walkResult(outcome, revision, context);
     }
-    if (beforeCommand) beforeCommand();
+    if (hooks.beforeCommand) hooks.beforeCommand();
     ResultDictionary result = tool.action == "open" ? bridge.open() : bridge.observe(tool.action);
+    stillStarting(tool.action == "open");
     return toolResult(toJson(result), revision);
   } catch (BridgeError error) {
-    return toolError(failureDetail(error));
+    stillStarting(startingRefusal(error));
+    return toolError(failureDetail(error, context));
   } catch (...) {
-    return toolError(failureDetail(BridgeError::layout));
+    stillStarting(false);
+    return toolError(failureDetail(BridgeError::layout, context));
   }
+}
+
+nlohmann::json busyRefusal(const Tool& tool) {
+  return toolError({{"reason", "busy"},
+                    {"advice",
+                     "Another tool call is running, and the server carries out one at "
+                     "a time: wait for its result, then call " +
+                         std::string(tool.name) + " again."}});
 }
 
 nlohmann::json argumentsRefused(const Tool& tool) {

@@ -30,10 +30,15 @@ const Tool* findTool(std::string_view name);
 nlohmann::json toolList(const ProtocolRevision& revision);
 
 /// Carries out `tool` on `bridge` and gives the tools/call result: the bridge's reply as
-/// structured content and as JSON text, or a tool error with the reason and advice.
-/// `beforeCommand` is called before each command the tool gives the bridge.
-nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const Pause& pause,
-                        const ProtocolRevision& revision, const BeforeCommand& beforeCommand);
+/// structured content and as JSON text, or a tool error with the reason and advice, which
+/// for the walk also holds the websites it read. `hooks` are the walk's; a bridge command
+/// uses only their beforeCommand. `browserStarting` tells whether the browser was opened in
+/// this session and has not been found in front since, and is brought up to date.
+nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const WalkHooks& hooks,
+                        const ProtocolRevision& revision, bool& browserStarting);
+
+/// The tool error for a call made while another one runs.
+nlohmann::json busyRefusal(const Tool& tool);
 
 /// The tool error for a call of `tool` with arguments, which no tool takes.
 nlohmann::json argumentsRefused(const Tool& tool);

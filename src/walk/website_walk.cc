@@ -1,14 +1,10 @@
 #include "walk/website_walk.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace dashbridge {
 namespace {
-
-constexpr std::array<std::string_view, 4> kStopTexts = {"loading", "unchanged", "unexpectedPage",
-                                                        "pageLimit"};
 
 using Domains = std::vector<std::string>;
 
@@ -30,37 +26,40 @@ bool offers(const ListPage& page, std::string_view action) {
   return std::find(page.actions.begin(), page.actions.end(), action) != page.actions.end();
 }
 
-// One walk: the list being read and its pages read so far, for the stop to tell.
+// One walk: the list being read, its pages read so far and the websites read, for the stop
+// to tell.
 class Walk {
  public:
-  Walk(BrowserBridge& bridge, const Pause& pause, const BeforeCommand& beforeCommand)
-      : bridge_(bridge), pause_(pause), beforeCommand_(beforeCommand) {}
+  Walk(BrowserBridge& bridge, const WalkHooks& hooks) : bridge_(bridge), hooks_(hooks) {}
 
   // Throws the bridge's failure or the walk's stop.
-  WebsiteLists run() {
+  void run() {
     bool browserStarting = false;
     if (!bridge_.opened()) {
       command("open");
       browserStarting = true;
     }
     ListPage page = settle("", {}, browserStarting);
-    if (page.view == "collaborations") throw WalkStop::unexpectedPage;
+    if (page.view == "collaborations") {
+      beganOnCollaborations = true;
+      throw WalkStop::unexpectedPage;
+    }
     if (page.view != "owned" || !page.signedIn) {
       command("websites");
       page = settle(list, {}, false);
     }
-    WebsiteLists lists;
-    lists.owned = readList(std::move(page));
+    readList(std::move(page), read.owned);
     list = "collaborations";
     pagesRead = 0;
     command("collaborations");
-    lists.collaborations = readList(settle(list, {}, false));
-    return lists;
+    readList(settle(list, {}, false), read.collaborations);
   }
 
   // The list being read, named as the view that shows it.
   std::string list = "owned";
   int pagesRead = 0;
+  WebsiteLists read;
+  bool beganOnCollaborations = false;
 
  private:
   // Observes until the page has settled, shows the signed-in list `view` (any page when
@@ -73,7 +72,7 @@ class Walk {
     BridgeError refusal = BridgeError::focus;
     WalkStop lacking = WalkStop::loading;
     for (int observation = 0; observation < kSettleObservations; ++observation) {
-      if (observation > 0) pause_(kSettlePauseSeconds);
+      if (observation > 0) pause(observation + 1);
       ListPage page;
       try {
         page = observePage();
@@ -102,23 +101,40 @@ class Walk {
     throw lacking;
   }
 
-  // The domains of the list from `page` on, pressing "next-page" while it is offered.
-  Domains readList(ListPage page) {
-    Domains domains;
+  // Adds the domains of the list from `page` on to `domains`, pressing "next-page" while
+  // it is offered.
+  void readList(ListPage page, Domains& domains) {
     std::vector<Domains> readPages;
     while (true) {
       domains.insert(domains.end(), page.domains.begin(), page.domains.end());
       readPages.push_back(std::move(page.domains));
       ++pagesRead;
-      if (!offers(page, "next-page")) return domains;
+      tell(0);
+      if (!offers(page, "next-page")) return;
       if (pagesRead == kMaxListPages) throw WalkStop::pageLimit;
       command("next-page");
       page = settle(list, readPages, false);
     }
   }
 
+  // The pause before observation `observation` of a wait.
+  void pause(int observation) {
+    tell(observation);
+    hooks_.pause(kSettlePauseSeconds);
+    stopWhenCancelled();
+  }
+
+  void tell(int observation) {
+    if (hooks_.progress) hooks_.progress({list, pagesRead, observation});
+  }
+
+  void stopWhenCancelled() {
+    if (hooks_.cancelled && hooks_.cancelled()) throw WalkStop::cancelled;
+  }
+
   ResultDictionary command(std::string_view action) {
-    if (beforeCommand_) beforeCommand_();
+    stopWhenCancelled();
+    if (hooks_.beforeCommand) hooks_.beforeCommand();
     return action == "open" ? bridge_.open() : bridge_.observe(action);
   }
 
@@ -130,23 +146,40 @@ class Walk {
   }
 
   BrowserBridge& bridge_;
-  const Pause& pause_;
-  const BeforeCommand& beforeCommand_;
+  const WalkHooks& hooks_;
 };
 
 }  // namespace
 
-std::string_view walkStopText(WalkStop stop) { return kStopTexts[static_cast<size_t>(stop)]; }
+std::string_view walkStopText(WalkStop stop) {
+  switch (stop) {
+    case WalkStop::loading:
+      return "loading";
+    case WalkStop::unchanged:
+      return "unchanged";
+    case WalkStop::unexpectedPage:
+      return "unexpectedPage";
+    case WalkStop::pageLimit:
+      return "pageLimit";
+    case WalkStop::cancelled:
+      return "cancelled";
+  }
+  return "";
+}
 
-WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause,
-                         const BeforeCommand& beforeCommand) {
-  Walk walk(bridge, pause, beforeCommand);
+WalkOutcome walkWebsites(BrowserBridge& bridge, const WalkHooks& hooks) {
+  Walk walk(bridge, hooks);
+  auto stopped = [&walk](std::variant<BridgeError, WalkStop> reason) {
+    return WalkStopped{reason, walk.list, walk.pagesRead, std::move(walk.read),
+                       walk.beganOnCollaborations};
+  };
   try {
-    return walk.run();
+    walk.run();
+    return std::move(walk.read);
   } catch (BridgeError error) {
-    return WalkStopped{error, walk.list, walk.pagesRead};
+    return stopped(error);
   } catch (WalkStop stop) {
-    return WalkStopped{stop, walk.list, walk.pagesRead};
+    return stopped(stop);
   }
 }
 

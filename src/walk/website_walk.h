@@ -35,6 +35,8 @@ enum class WalkStop {
   unexpectedPage,
   /// The list has more pages than kMaxListPages.
   pageLimit,
+  /// The walk's caller asked it to stop.
+  cancelled,
 };
 
 /// The text of a stop: its name, as a reason beside the bridge's reasons.
@@ -47,14 +49,39 @@ struct WebsiteLists {
 };
 
 /// Where and why a walk stopped: in `list` ("owned" or "collaborations") after reading
-/// `pagesRead` of its pages.
+/// `pagesRead` of its pages, with the websites of every page read before the stop.
 struct WalkStopped {
   std::variant<BridgeError, WalkStop> reason;
   std::string list;
   int pagesRead = 0;
+  WebsiteLists read;
+  /// The walk began on the collaborations list, which it cannot leave for the own list.
+  bool beganOnCollaborations = false;
 };
 
 using WalkOutcome = std::variant<WebsiteLists, WalkStopped>;
+
+/// Where a walk is: told after each page it reads and before each pause of a wait.
+struct WalkProgress {
+  /// The list being read ("owned" or "collaborations") and how many of its pages are read.
+  std::string_view list;
+  int pagesRead = 0;
+  /// In a wait, the observation that comes after this pause (2 to kSettleObservations);
+  /// 0 when a page has just been read.
+  int observation = 0;
+};
+
+/// What the walk's caller gives it besides the bridge. Only `pause` is needed.
+struct WalkHooks {
+  Pause pause;
+  /// Called before each command the walk gives the bridge.
+  BeforeCommand beforeCommand;
+  /// Told where the walk is, after each page read and before each pause.
+  std::function<void(const WalkProgress&)> progress;
+  /// Asked before each command and after each pause: true stops the walk there, with
+  /// WalkStop::cancelled, before it gives the bridge anything more.
+  std::function<bool()> cancelled;
+};
 
 /// Reads the user's own website list and then the collaborations list, page by page, with
 /// the bridge's "observe" and its three navigation controls. Opens the browser first when
@@ -62,10 +89,9 @@ using WalkOutcome = std::variant<WebsiteLists, WalkStopped>;
 /// the front. Waits out a page refused as layout, which a page between two states can be
 /// for a moment. Begins with the own list as shown when the page is that list, else presses
 /// "websites"; pages with "next-page" while it is offered, then presses "collaborations"
-/// and pages again. A failure of the bridge or a stop ends the walk: no partial lists are
-/// returned. `beforeCommand` is called before each command the walk gives the bridge.
-WalkOutcome walkWebsites(BrowserBridge& bridge, const Pause& pause,
-                         const BeforeCommand& beforeCommand = {});
+/// and pages again. A failure of the bridge or a stop ends the walk, keeping the websites
+/// of the pages read.
+WalkOutcome walkWebsites(BrowserBridge& bridge, const WalkHooks& hooks);
 
 }  // namespace dashbridge
 

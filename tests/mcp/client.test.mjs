@@ -102,33 +102,37 @@ describe('list_websites', () => {
     await client.close();
   });
 
-  // What the walk gives on each example world: both lists, or where and why it stopped.
+  // What the walk gives on each example world: both lists, or where and why it stopped with
+  // the websites read until then.
+  const firstPage = sampleLists.owned.slice(0, 3);
+  const stopped = (reason, list, pagesRead, owned = []) =>
+    ({ reason, list, pagesRead, owned, collaborations: [] });
   const outcomes = {
-    'action-next-page-link': { reason: 'action', list: 'owned', pagesRead: 0 },
-    'ambiguous-websites-entry': { reason: 'ambiguous', list: 'owned', pagesRead: 0 },
+    'action-next-page-link': stopped('action', 'owned', 0),
+    'ambiguous-websites-entry': stopped('ambiguous', 'owned', 0),
     // Scripted worlds: each observation and press of the walk is one command of the timeline.
     // The browser quits when the walk presses next-page on the first page.
-    'browser-restarted': { reason: 'focus', list: 'owned', pagesRead: 1 },
+    'browser-restarted': stopped('focus', 'owned', 1, firstPage),
     // The page changes under that press.
-    'changes-under-press': { reason: 'browserChanged', list: 'owned', pagesRead: 1 },
+    'changes-under-press': stopped('browserChanged', 'owned', 1, firstPage),
     // The walk does not wait for the user to sign in.
-    'signs-in-later': { reason: 'signIn', list: 'owned', pagesRead: 0 },
+    'signs-in-later': stopped('signIn', 'owned', 0),
     // The own list loads for two observations, which the walk waits out.
     'slow-list': sampleLists,
     // Their collaborations tab leads nowhere in the world.
-    'dashboard-home': { reason: 'unexpectedPage', list: 'collaborations', pagesRead: 0 },
-    'own-list-table': { reason: 'unexpectedPage', list: 'collaborations', pagesRead: 0 },
+    'dashboard-home': stopped('unexpectedPage', 'collaborations', 0, firstPage),
+    'own-list-table': stopped('unexpectedPage', 'collaborations', 0, firstPage),
     'empty-list': { owned: [], collaborations: sampleLists.collaborations },
-    'layout-entries': { reason: 'layout', list: 'owned', pagesRead: 0 },
-    'layout-list-body': { reason: 'layout', list: 'owned', pagesRead: 0 },
-    'layout-list-section': { reason: 'layout', list: 'owned', pagesRead: 0 },
-    'layout-page-frame': { reason: 'layout', list: 'owned', pagesRead: 0 },
-    'layout-toolbar': { reason: 'layout', list: 'owned', pagesRead: 0 },
+    'layout-entries': stopped('layout', 'owned', 0),
+    'layout-list-body': stopped('layout', 'owned', 0),
+    'layout-list-section': stopped('layout', 'owned', 0),
+    'layout-page-frame': stopped('layout', 'owned', 0),
+    'layout-toolbar': stopped('layout', 'owned', 0),
     // Their own list never finishes loading.
-    'loading': { reason: 'loading', list: 'owned', pagesRead: 0 },
-    'minimal': { reason: 'loading', list: 'owned', pagesRead: 0 },
+    'loading': stopped('loading', 'owned', 0),
+    'minimal': stopped('loading', 'owned', 0),
     'sample': sampleLists,
-    'sign-in': { reason: 'signIn', list: 'owned', pagesRead: 0 },
+    'sign-in': stopped('signIn', 'owned', 0),
   };
 
   it('has an expected outcome for every example world', () => {
@@ -148,6 +152,7 @@ describe('list_websites', () => {
         const { advice, ...detail } = errorDetail(result);
         assert.deepEqual(detail, expected);
         assert.ok(advice.length > 0);
+        assert.deepEqual(result.structuredContent, errorDetail(result));
       }
       await client.close();
       assert.equal(stderr(), '');

@@ -3,13 +3,16 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "base/bridge_error.h"
 #include "mcp/failure_advice.h"
+#include "mcp/mcp_stream_server.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "platform/simulated/world_file.h"
 
@@ -37,6 +40,24 @@ std::string callLine(std::string_view tool, int id, Json arguments = Json::objec
       .dump();
 }
 
+// Reads `text` a few bytes at a time, so that lines end inside a read and across reads.
+ReadSome readingFrom(std::string text, std::size_t step = 7) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [text = std::move(text), step, at](char* buffer, std::size_t size) {
+    std::size_t count = std::min({size, step, text.size() - *at});
+    text.copy(buffer, count, *at);
+    *at += count;
+    return count;
+  };
+}
+
+// The built-in sample with a bridge over it, fresh for each case of a table.
+struct Sample {
+  std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
+  Platform platform = desktop->platform();
+  BrowserBridge bridge{platform};
+};
+
 // A session over the built-in sample's bridge.
 class McpSessionTest : public ::testing::Test {
  protected:
@@ -51,12 +72,30 @@ class McpSessionTest : public ::testing::Test {
   // The tools/call result of `tool` without arguments.
   Json call(std::string_view tool) { return send(callLine(tool, 9))["result"]; }
 
+  void setBusy(const std::string& page, bool busy) {
+    desktop->pages.at(page).attributes["AXElementBusy"] = {0, busy};
+  }
+
   std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
   Platform platform = desktop->platform();
   BrowserBridge bridge{platform};
+  // The slices of the walk's pauses, and what a test does in one (by its number from 1).
   int pauses = 0;
-  McpSession session{bridge, [this](double) { ++pauses; }};
+  std::function<void(int slice)> onPause;
+  // The progress notifications sent, parsed.
+  std::vector<Json> sent;
+  McpSession session{
+      bridge,
+      [this](double) {
+        ++pauses;
+        if (onPause) onPause(pauses);
+      },
+      {},
+      CallLink{[this](const std::string& line) { sent.push_back(Json::parse(line)); }, {}}};
 };
+
+// How many slices of a pause a session makes of one pause of the walk.
+constexpr int kSlicesAPause = 10;
 
 TEST_F(McpSessionTest, AnswersWithTheRequestedRevisionWhenItIsSpokenElseTheNewest) {
   struct Case {
@@ -298,8 +337,7 @@ TEST_F(McpSessionTest, GivesTheBridgesReplyAsStructuredContentAndAsText) {
   Json refused = call("open");
   EXPECT_EQ(refused["isError"], true);
   EXPECT_FALSE(refused.contains("structuredContent"));
-  EXPECT_EQ(Json::parse(refused["content"][0]["text"].get<std::string>()),
-            (Json{{"reason", "action"}, {"advice", adviceFor(BridgeError::action)}}));
+  EXPECT_EQ(Json::parse(refused["content"][0]["text"].get<std::string>())["reason"], "action");
 }
 
 TEST_F(McpSessionTest, GivesNoStructuredContentBeforeTheRevisionThatHasIt) {
@@ -321,23 +359,294 @@ TEST_F(McpSessionTest, ListsTheWebsitesOrTellsWhereTheWalkStopped) {
   // Ended on the collaborations list, a second walk has no way back to the own list.
   Json stopped = call("list_websites");
   EXPECT_EQ(stopped["isError"], true);
-  EXPECT_EQ(Json::parse(stopped["content"][0]["text"].get<std::string>()),
-            (Json{{"reason", "unexpectedPage"},
-                  {"advice", adviceFor(WalkStop::unexpectedPage)},
-                  {"list", "owned"},
-                  {"pagesRead", 0}}));
+  Json detail = Json::parse(stopped["content"][0]["text"].get<std::string>());
+  EXPECT_EQ(detail["reason"], "unexpectedPage");
+  EXPECT_NE(detail["advice"].get<std::string>().find("home page"), std::string::npos);
+  EXPECT_EQ(stopped["structuredContent"], detail);
+}
+
+TEST_F(McpSessionTest, AFailedWalkKeepsTheWebsitesOfThePagesItRead) {
+  setBusy("collaborations", true);
+  struct Case {
+    const char* revision;
+    bool structured;
+  };
+  for (const Case& c : {Case{"2025-11-25", true}, Case{"2025-03-26", false}}) {
+    SCOPED_TRACE(c.revision);
+    McpSession fresh(bridge, [](double) {});
+    fresh.answer(initializeLine(c.revision));
+    desktop->currentPage = "home";
+    Json stopped = Json::parse(*fresh.answer(callLine("list_websites", 2)))["result"];
+    Json expected = Json::parse(R"({"reason":"loading","list":"collaborations","pagesRead":0,
+        "owned":["alpine-bakery.com","harbor-lights.org","studio-nord.de",
+                 "blue-fern-garden.com","quiet-pages.net"],"collaborations":[]})");
+    expected["advice"] = adviceFor(WalkStop::loading);
+    EXPECT_EQ(stopped["isError"], true);
+    EXPECT_EQ(Json::parse(stopped["content"][0]["text"].get<std::string>()), expected);
+    EXPECT_EQ(stopped.contains("structuredContent"), c.structured);
+    if (c.structured) {
+      EXPECT_EQ(stopped["structuredContent"], expected);
+    }
+  }
+}
+
+// A tools/call of list_websites, with a progress token when one is given.
+std::string walkLine(int id, std::optional<Json> token = std::nullopt) {
+  Json call = Json::parse(callLine("list_websites", id));
+  if (token) call["params"]["_meta"] = {{"progressToken", *token}};
+  return call.dump();
+}
+
+std::string cancelLine(Json requestId) {
+  return Json{{"jsonrpc", "2.0"},
+              {"method", "notifications/cancelled"},
+              {"params", {{"requestId", std::move(requestId)}, {"reason", "test"}}}}
+      .dump();
+}
+
+TEST_F(McpSessionTest, ReportsTheWalksProgressWhenTheCallCarriesAToken) {
+  struct Case {
+    const char* what;
+    const char* revision;
+    std::optional<Json> token;
+    bool messages;
+  };
+  const Case cases[] = {
+      {"an integer token", "2025-11-25", Json(7), true},
+      {"a text token", "2025-06-18", Json("walk"), true},
+      {"a revision without progress messages", "2024-11-05", Json(7), false},
+      {"no token", "2025-11-25", std::nullopt, false},
+      {"a token that is no text or number", "2025-11-25", Json::array(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sample sample;
+    sent.clear();
+    McpSession walking(
+        sample.bridge, [](double) {}, {},
+        CallLink{[this](const std::string& line) { sent.push_back(Json::parse(line)); }, {}});
+    walking.answer(initializeLine(c.revision));
+    Json result = Json::parse(*walking.answer(walkLine(2, c.token)))["result"];
+    EXPECT_FALSE(result.contains("isError"));
+    bool reported = c.token && !c.token->is_array();
+    // The sample's three pages, read without a wait.
+    ASSERT_EQ(sent.size(), reported ? 3u : 0u);
+    for (size_t at = 0; at < sent.size(); ++at) {
+      EXPECT_EQ(sent[at]["method"], "notifications/progress");
+      EXPECT_EQ(sent[at]["params"]["progressToken"], *c.token);
+      EXPECT_EQ(sent[at]["params"]["progress"], at + 1);
+      EXPECT_EQ(sent[at]["params"].contains("message"), c.messages);
+    }
+    if (c.messages) {
+      EXPECT_EQ(sent[1]["params"]["message"], "own list: 2 pages read");
+    }
+  }
+}
+
+TEST_F(McpSessionTest, ACancelledCallIsNotAnsweredAndPressesNothingMore) {
+  struct Case {
+    const char* what;
+    Json cancelled;  // the request id the cancellation names
+    bool stops;
+  };
+  const Case cases[] = {
+      {"the running call", Json(2), true},
+      {"the running call's id as a text", Json("2"), false},
+      {"another request", Json(3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sample sample;
+    SimulatedDesktop::StoredAttribute& busy =
+        sample.desktop->pages.at("own-list-2").attributes["AXElementBusy"];
+    busy = {0, true};
+    McpSession* running = nullptr;
+    // The cancellation comes while the walk waits for the second page of the own list.
+    McpSession walking(sample.bridge, [&](double) {
+      if (std::get<bool>(busy.value)) {
+        EXPECT_EQ(running->answerBesideCall(cancelLine(c.cancelled)), std::nullopt);
+        busy = {0, false};
+      }
+    });
+    running = &walking;
+    walking.answer(initializeLine("2025-11-25"));
+    std::optional<std::string> reply = walking.answer(walkLine(2));
+    EXPECT_EQ(reply.has_value(), !c.stops);
+    EXPECT_EQ(walking.callCancelled(), c.stops);
+    // "websites" and "next-page" only, when cancelled; the next request is answered.
+    EXPECT_EQ(sample.desktop->count("press"), c.stops ? 2 : 3);
+    EXPECT_EQ(Json::parse(*walking.answer(callLine("observe", 4)))["id"], 4);
+  }
+}
+
+TEST_F(McpSessionTest, AnswersBesideARunningCallButCarriesOutNoOther) {
+  initialize("2025-11-25");
+  Json besideCall = Json::parse(*session.answerBesideCall(callLine("observe", 5)));
+  EXPECT_EQ(besideCall["id"], 5);
+  EXPECT_EQ(besideCall["result"]["isError"], true);
+  EXPECT_EQ(Json::parse(besideCall["result"]["content"][0]["text"].get<std::string>())["reason"],
+            "busy");
+  EXPECT_EQ(Json::parse(*session.answerBesideCall(R"({"jsonrpc":"2.0","id":6,"method":"ping"})")),
+            Json::parse(R"({"jsonrpc":"2.0","id":6,"result":{}})"));
+  EXPECT_EQ(Json::parse(*session.answerBesideCall(
+                R"({"jsonrpc":"2.0","id":7,"method":"tools/list"})"))["result"]["tools"]
+                .size(),
+            6u);
+  EXPECT_EQ(desktop->calls().size(), 0u);
+}
+
+TEST_F(McpSessionTest, RefusesMessagesBeyondTheBoundsUnparsed) {
+  initialize("2025-03-26");
+  auto nested = [](int depth, std::string_view inside = "") {
+    return R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"_meta":)" +
+           std::string(depth - 2, '[') + std::string(inside) + std::string(depth - 2, ']') + "}}";
+  };
+  // A ping that holds `count` values as the bound counts them (the message, its params,
+  // the list, and the commas between members), the list's first member `first`.
+  auto holding = [](size_t count, std::string_view first = "0") {
+    std::string members(first);
+    for (size_t n = 6; n < count; ++n) members += ",0";
+    return R"({"jsonrpc":"2.0","id":2,"method":"ping","params":{"_meta":[)" + members + "]}}";
+  };
+  auto batch = [](size_t count) {
+    std::string text = "[";
+    for (size_t n = 0; n < count; ++n) {
+      text += std::string(n ? "," : "") + R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    }
+    return text + "]";
+  };
+  struct Case {
+    const char* what;
+    std::string line;
+    int code;  // 0: answered
+  };
+  const Case cases[] = {
+      {"as deep as a message may nest", nested(kMaxMessageDepth), 0},
+      {"a level deeper", nested(kMaxMessageDepth + 1), -32600},
+      {"brackets inside a text", nested(kMaxMessageDepth, R"("\"[[{{")"), 0},
+      {"a hundred thousand levels", nested(100000), -32600},
+      {"as many values as a message may hold", holding(kMaxMessageValues), 0},
+      {"one more", holding(kMaxMessageValues + 1), -32600},
+      {"commas inside a text", holding(kMaxMessageValues, R"(",,\",,")"), 0},
+      {"a batch as long as batches may be", batch(kMaxBatchMessages), 0},
+      {"a longer batch", batch(kMaxBatchMessages + 1), -32600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json reply = send(c.line);
+    if (c.code == 0) {
+      EXPECT_FALSE(reply.contains("error")) << reply;
+    } else {
+      EXPECT_EQ(reply["error"]["code"], c.code);
+      EXPECT_EQ(reply["id"], nullptr);
+    }
+  }
+  EXPECT_EQ(Json::parse(session.answerTooLong())["error"]["code"], -32600);
+}
+
+TEST(McpAdviceTest, GivesAdviceForTheCauseOfAFailure) {
+  auto elsewhere = [](SimulatedDesktop& world) {
+    world.frontmost = RunningApplication{"org.example.editor", 777};
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> first;            // the tools called before
+    std::function<void(SimulatedDesktop&)> change;  // then made to the world
+    const char* tool;
+    const char* reason;
+    const char* advice;  // a part of it
+    int tries = 1;       // of the tool, the last one checked
+  };
+  const Case cases[] = {
+      {"observe before open", {}, {}, "observe", "action", "call open first"},
+      {"a press before open", {}, {}, "next_page", "action", "call open first"},
+      {"a second open", {"open"}, {}, "open", "action", "needed only once"},
+      {"a press not offered",
+       {"open"},
+       {},
+       "next_page",
+       "action",
+       "choose one of the actions it offers"},
+      {"the browser not in front right after open",
+       {"open"},
+       elsewhere,
+       "observe",
+       "focus",
+       "may still be starting"},
+      {"still not in front at the next call",
+       {"open"},
+       elsewhere,
+       "observe",
+       "focus",
+       "may still be starting",
+       2},
+      {"the browser no longer in front",
+       {"open", "observe"},
+       elsewhere,
+       "observe",
+       "focus",
+       "bring the browser's dashboard tab to the front"},
+      {"a walk that never sees the browser in front",
+       {},
+       elsewhere,
+       "list_websites",
+       "focus",
+       "may still be starting"},
+      {"a walk begun on the collaborations list",
+       {"open"},
+       [](SimulatedDesktop& world) { world.currentPage = "collaborations"; },
+       "list_websites",
+       "unexpectedPage",
+       "show the dashboard's home page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sample sample;
+    McpSession session(sample.bridge, [](double) {});
+    session.answer(initializeLine("2025-11-25"));
+    auto call = [&](std::string_view tool) {
+      return Json::parse(*session.answer(callLine(tool, 5)))["result"];
+    };
+    for (std::string_view tool : c.first) call(tool);
+    if (c.change) c.change(*sample.desktop);
+    Json result;
+    for (int attempt = 0; attempt < c.tries; ++attempt) result = call(c.tool);
+    ASSERT_EQ(result["isError"], true);
+    Json detail = Json::parse(result["content"][0]["text"].get<std::string>());
+    EXPECT_EQ(detail["reason"], c.reason);
+    EXPECT_NE(detail["advice"].get<std::string>().find(c.advice), std::string::npos)
+        << detail["advice"];
+  }
+}
+
+TEST(McpServerTest, AFailedReadIsNoEndOfInput) {
+  std::unique_ptr<SimulatedDesktop> desktop = loadBuiltInSample();
+  Platform platform = desktop->platform();
+  ReadSome lines = readingFrom(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                               "\n");
+  bool failed = false;
+  ReadSome failing = [&](char* buffer, std::size_t size) -> std::size_t {
+    std::size_t count = lines(buffer, size);
+    if (count > 0) return count;
+    failed = true;
+    throw std::runtime_error("the read failed");
+  };
+  std::ostringstream out;
+  EXPECT_FALSE(runMcpServer(failing, out, platform));
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(out.str(), "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
 TEST(McpServerTest, ServesOneLineAMessageUntilTheEndOfInput) {
   std::unique_ptr<SimulatedDesktop> desktop =
       loadWorldFile(std::string(DASHBRIDGE_EXAMPLES) + "/loading/world.json");
   Platform platform = desktop->platform();
-  std::istringstream in(initializeLine("2025-11-25") + "\n" +
-                        R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
-                        "\r\n" +
-                        "not json\n" + callLine("list_websites", 2));
+  std::string in = initializeLine("2025-11-25") + "\n" +
+                   R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                   "\r\n" +
+                   "not json\n" + callLine("list_websites", 2);
   std::ostringstream out;
-  runMcpServer(in, out, platform);
+  EXPECT_TRUE(runMcpServer(readingFrom(in), out, platform));
   std::istringstream replies(out.str());
   std::vector<Json> lines;
   for (std::string line; std::getline(replies, line);) lines.push_back(Json::parse(line));
@@ -347,8 +656,10 @@ TEST(McpServerTest, ServesOneLineAMessageUntilTheEndOfInput) {
   EXPECT_EQ(lines[2]["id"], 2);
   EXPECT_EQ(lines[2]["result"]["isError"], true);
   EXPECT_EQ(out.str().back(), '\n');
-  // The walk's pauses while the list stays loading run the platform's run loop.
-  EXPECT_EQ(desktop->count("wait", "", "0.5"), kSettleObservations - 1);
+  // The walk's pauses while the list stays loading run the platform's run loop, in slices;
+  // each observation waits a slice for pending events as well.
+  EXPECT_EQ(desktop->count("wait", "", "0.05"),
+            (kSettleObservations - 1) * kSlicesAPause + kSettleObservations);
 }
 
 }  // namespace

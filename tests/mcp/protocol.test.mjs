@@ -3,11 +3,13 @@
 // the end of input.
 
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { closeSync, openSync } from 'node:fs';
 import { after, describe, it } from 'node:test';
 
 import { LATEST_PROTOCOL_VERSION, SUPPORTED_PROTOCOL_VERSIONS } from '@modelcontextprotocol/sdk/types.js';
 
-import { LineSession, endAll, initializeRequest, toolCall } from './support.mjs';
+import { LineSession, endAll, initializeRequest, serverPath, toolCall } from './support.mjs';
 
 after(endAll);
 
@@ -135,6 +137,19 @@ describe('the process', () => {
     await session.ask(toolCall('list_websites', {}, 2));
     assert.equal(await session.end(), 0);
     assert.equal(session.stderr, '');
+  });
+
+  it('ends with status 1 when reading standard input fails, which is no end of input', async () => {
+    // A directory opens for reading, but every read of it fails.
+    const directory = openSync('/', 'r');
+    const server = spawn(serverPath, ['--world'], { stdio: [directory, 'pipe', 'pipe'] });
+    closeSync(directory);
+    let output = '';
+    server.stdout.on('data', (chunk) => { output += chunk; });
+    server.stderr.on('data', (chunk) => { output += chunk; });
+    const status = await new Promise((resolve) => server.on('close', resolve));
+    assert.equal(status, 1);
+    assert.equal(output, '');
   });
 
   it('answers --version and --help on standard output, and refuses other arguments', async () => {

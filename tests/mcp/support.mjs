@@ -92,10 +92,10 @@ export class LineSession {
     this.process.stdin.write((typeof message === 'string' ? message : JSON.stringify(message)) + '\n');
   }
 
-  /** The next line the server writes, parsed; fails after five seconds without one. */
-  async reply() {
+  /** The next line the server writes, parsed; fails after `seconds` without one. */
+  async reply(seconds = 5) {
     const line = this.lines.length > 0 ? this.lines.shift() : await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('no reply within 5 s')), 5000);
+      const timer = setTimeout(() => reject(new Error(`no reply within ${seconds} s`)), seconds * 1000);
       this.waiting.push((text) => {
         clearTimeout(timer);
         resolve(text);

@@ -20,15 +20,18 @@ constexpr const char* kSampleLists =
     "owned: alpine-bakery.com harbor-lights.org studio-nord.de blue-fern-garden.com "
     "quiet-pages.net; collaborations: mountain-trail-club.org orchard-supply.co.uk";
 
+// Both lists in one line.
+std::string describe(const WebsiteLists& lists) {
+  std::string text = "owned:";
+  for (const std::string& domain : lists.owned) text += " " + domain;
+  text += "; collaborations:";
+  for (const std::string& domain : lists.collaborations) text += " " + domain;
+  return text;
+}
+
 // The outcome in one line: both lists, or where and why the walk stopped.
 std::string describe(const WalkOutcome& outcome) {
-  if (const auto* lists = std::get_if<WebsiteLists>(&outcome)) {
-    std::string text = "owned:";
-    for (const std::string& domain : lists->owned) text += " " + domain;
-    text += "; collaborations:";
-    for (const std::string& domain : lists->collaborations) text += " " + domain;
-    return text;
-  }
+  if (const auto* lists = std::get_if<WebsiteLists>(&outcome)) return describe(*lists);
   const auto& stopped = std::get<WalkStopped>(outcome);
   std::string reason = std::visit(
       [](auto cause) {
@@ -83,16 +86,18 @@ class WebsiteWalkTest : public ::testing::Test {
   void load(std::unique_ptr<SimulatedDesktop> world) {
     bridge.reset();
     pauses.clear();
+    hooks = {};
     desktop = std::move(world);
     platform.emplace(desktop->platform());
     bridge.emplace(*platform);
   }
 
   WalkOutcome walk() {
-    return walkWebsites(*bridge, [this](double seconds) {
+    hooks.pause = [this](double seconds) {
       pauses.push_back(seconds);
       if (onPause) onPause(static_cast<int>(pauses.size()));
-    });
+    };
+    return walkWebsites(*bridge, hooks);
   }
 
   // The element whose press shows `page`, from the page `on`.
@@ -124,6 +129,7 @@ class WebsiteWalkTest : public ::testing::Test {
   std::optional<BrowserBridge> bridge;
   std::vector<double> pauses;
   std::function<void(int pause)> onPause;
+  WalkHooks hooks;
 
  private:
   // Whether `id` lies in the tree of `page`, below the web area's children.
@@ -334,6 +340,73 @@ TEST_F(WebsiteWalkTest, ReadsEveryPageOfALongList) {
             "alpine-bakery-3.com harbor-lights-3.org studio-nord-3.de "
             "blue-fern-garden.com quiet-pages.net; "
             "collaborations: mountain-trail-club.org orchard-supply.co.uk");
+}
+
+TEST_F(WebsiteWalkTest, AStopKeepsTheWebsitesOfThePagesRead) {
+  struct Case {
+    const char* what;
+    const char* stillLoading;  // the page that never finishes loading
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"on the own list's second page", "own-list-2",
+       "owned: alpine-bakery.com harbor-lights.org studio-nord.de; collaborations:"},
+      {"on the collaborations list", "collaborations",
+       "owned: alpine-bakery.com harbor-lights.org studio-nord.de blue-fern-garden.com "
+       "quiet-pages.net; collaborations:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(loadBuiltInSample());
+    setBusy(c.stillLoading, true);
+    WalkOutcome outcome = walk();
+    ASSERT_TRUE(std::holds_alternative<WalkStopped>(outcome));
+    EXPECT_EQ(describe(std::get<WalkStopped>(outcome).read), c.expected);
+  }
+}
+
+TEST_F(WebsiteWalkTest, TellsEachPageReadAndEachPause) {
+  setBusy("own-list-2", true);
+  onPause = [this](int pause) {
+    if (pause == 2) setBusy("own-list-2", false);
+  };
+  std::vector<std::string> told;
+  hooks.progress = [&told](const WalkProgress& at) {
+    told.push_back(std::string(at.list) + " " + std::to_string(at.pagesRead) + " " +
+                   std::to_string(at.observation));
+  };
+  EXPECT_EQ(describe(walk()), kSampleLists);
+  // The second page of the own list is waited for over two pauses.
+  EXPECT_EQ(told, (std::vector<std::string>{"owned 1 0", "owned 1 2", "owned 1 3", "owned 2 0",
+                                            "collaborations 1 0"}));
+}
+
+TEST_F(WebsiteWalkTest, ACancellationStopsTheWalkBeforeItPressesMore) {
+  struct Case {
+    const char* what;
+    int cancelAtPause;  // 0: when the first page has been read
+    int pressesBefore;  // made before the cancellation
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"in the wait for the second page", 1, 2, "stopped: cancelled in owned after 1"},
+      {"right after the first page", 0, 1, "stopped: cancelled in owned after 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(loadBuiltInSample());
+    setBusy("own-list-2", true);
+    bool cancelled = false;
+    hooks.cancelled = [&cancelled] { return cancelled; };
+    onPause = [&](int pause) { cancelled = pause == c.cancelAtPause; };
+    hooks.progress = [&](const WalkProgress& at) {
+      if (c.cancelAtPause == 0 && at.pagesRead == 1) cancelled = true;
+    };
+    WalkOutcome outcome = walk();
+    EXPECT_EQ(describe(outcome), c.expected);
+    EXPECT_EQ(desktop->count("press"), c.pressesBefore);
+    EXPECT_EQ(std::get<WalkStopped>(outcome).read.owned.size(), 3u);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/simulated/simulated_desktop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace dashbridge {
 namespace {
@@ -216,6 +218,9 @@ bool SimulatedDesktop::screenLocked() {
   return locked != nullptr && *locked;
 }
 
-void SimulatedDesktop::runFor(double seconds) { log("wait", "", secondsText(seconds)); }
+void SimulatedDesktop::runFor(double seconds) {
+  log("wait", "", secondsText(seconds));
+  if (realWaits) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 }  // namespace dashbridge

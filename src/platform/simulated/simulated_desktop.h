@@ -94,6 +94,9 @@ class SimulatedDesktop : public AccessibilityServices,
   std::function<void()> beforeCommand;
   /// When false, calls are not logged (for long benchmark runs).
   bool recordCalls = true;
+  /// When true, the run loop's waits take the time asked for (for clients that measure
+  /// time); else they return at once.
+  bool realWaits = false;
 
   /// Adds an element with no attributes and returns its id; `name` is for the call log.
   ElementId addElement(std::string name = "");

@@ -217,7 +217,7 @@ class WorldLoader {
   std::unique_ptr<SimulatedDesktop> load(const json& world) {
     checkKeys(world, "world",
               {"format", "trusted", "session", "defaultBrowser", "openAccepted", "frontmost",
-               "applications", "pages", "page", "timeline"});
+               "applications", "pages", "page", "timeline", "realWaits"});
     const json* format = find(world, "format");
     if (format == nullptr) fail("format", "missing; this loader reads format 1");
     if (!format->is_number_integer()) fail("format", "expected the integer 1");
@@ -243,6 +243,7 @@ class WorldLoader {
       desktop_->currentPage = pageName(*v, "page");
     }
     if (const json* v = find(world, "timeline")) followTimeline(*desktop_, timelineOf(*v));
+    if (const json* v = find(world, "realWaits")) desktop_->realWaits = booleanOf(*v, "realWaits");
     return std::move(desktop_);
   }
 

@@ -460,6 +460,33 @@ TEST_P(AtspiAccessibilityTest, ReadsChildrenOneByOneOnlyWhereGetChildrenIsUnknow
   }
 }
 
+// An element the browser has let go of may still answer, with the defunct state or no
+// state at all: nothing of it is read, though its role and name still come.
+TEST_P(AtspiAccessibilityTest, ReadsNothingOfAnElementWhoseStatesSayItIsGone) {
+  constexpr unsigned kDefunct = 1u << 6;
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_FALSE(items.empty());
+  struct Case {
+    const char* what;
+    unsigned states;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"shown", kShown, true},
+      {"defunct among its states", kShown | kDefunct, false},
+      {"no state at all", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer_.answer("/button", "GetState", states(c.states));
+    services_.forgetReads();
+    for (const char* attribute : {"AXRole", "AXTitle", "AXEnabled"}) {
+      EXPECT_EQ(services_.copyAttributeValue(items[0], attribute).result == 0, c.readable)
+          << attribute;
+    }
+  }
+}
+
 // Replies that break the protocol: each fails its read at once, as the connection it
 // came on is given up; nothing ends the process and nothing is written to standard error.
 TEST_P(AtspiAccessibilityTest, AReplyWhoseTextIsNotUtf8IsAFailedRead) {

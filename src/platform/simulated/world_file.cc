@@ -553,15 +553,13 @@ class WorldLoader {
       if (!step.is_object()) fail(where, "expected an object");
       if (step.contains("loading")) {
         loadingStep(timeline, step, where);
-      } else if (step.contains("beforeCommand")) {
-        checkKeys(step, where,
-                  {"beforeCommand", "page", "trusted", "session", "defaultBrowser", "frontmost"});
-        timeline.steps.push_back(
-            {commandNumber(step, "beforeCommand", where), false, changeOf(step, where)});
-      } else if (step.contains("duringCommand")) {
-        checkKeys(step, where, {"duringCommand", "page"});
-        timeline.steps.push_back(
-            {commandNumber(step, "duringCommand", where), true, changeOf(step, where)});
+      } else if (step.contains("beforeCommand") || step.contains("duringCommand")) {
+        bool during = !step.contains("beforeCommand");
+        std::string_view when = during ? "duringCommand" : "beforeCommand";
+        checkKeys(
+            step, where,
+            {when, "page", "trusted", "session", "defaultBrowser", "openAccepted", "frontmost"});
+        timeline.steps.push_back({commandNumber(step, when, where), during, changeOf(step, where)});
       } else {
         fail(where, "expected a step with \"beforeCommand\", \"duringCommand\" or \"loading\"");
       }
@@ -586,6 +584,9 @@ class WorldLoader {
     }
     if (const json* v = find(step, "defaultBrowser")) {
       change.defaultBrowser = defaultBrowserOf(*v, member(where, "defaultBrowser"));
+    }
+    if (const json* v = find(step, "openAccepted")) {
+      change.openAccepted = booleanOf(*v, member(where, "openAccepted"));
     }
     if (const json* v = find(step, "frontmost")) {
       change.frontmost = frontmostOf(*v, member(where, "frontmost"));

@@ -159,13 +159,12 @@ ReadCounts impliedReads(const DashboardPage& page) {
     if (!walk.isEntryField(walk.text(id, "AXRole"))) walk.read(id, "AXSubrole");
   }
 
-  // Busy states: the web area, then every node up to the first loading sign. The
-  // generated pages hold no progress indicator, busy node or loading group.
+  // Busy states: the web area, then every node up to the first loading sign, entry fields
+  // included. The generated pages hold no progress indicator, busy node or loading group.
   walk.read(page.webArea, "AXElementBusy");
   if (!walk.busy(page.webArea)) {
     for (ElementId id : walk.preorder) {
       if (walk.text(id, "AXRole") == "AXProgressIndicator") break;
-      if (walk.isEntryField(walk.text(id, "AXRole"))) continue;
       walk.read(id, "AXElementBusy");
       if (walk.busy(id)) break;
     }

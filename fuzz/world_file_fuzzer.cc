@@ -1,6 +1,6 @@
-// Any bytes as a world file: the loader refuses them with one line, or the desktop it
-// builds, its timeline included, answers "open" and then "observe" with one valid reply
-// each.
+// Any bytes as a world file: the loader refuses them with one short line of UTF-8, or the
+// desktop it builds, its timeline included, answers "open" and then "observe" with one
+// valid reply each.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "app/command_loop.h"
 #include "fuzz_check.h"
 #include "platform/simulated/world_file.h"
+#include "platform/text.h"
 
 using namespace dashbridge;
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view message = error.what();
     FUZZ_CHECK(!message.empty() && message.find_first_of("\r\n") == std::string_view::npos,
                "the error is not one line: " + std::string(message));
+    FUZZ_CHECK(message.size() <= 420 && repairUtf8(message) == message,
+               "the error is not a short line of text: " + std::string(message.substr(0, 1000)));
     return 0;
   }
   // Nobody reads the call log here; a long one would only slow the input down.

@@ -29,8 +29,9 @@ bool busy(AccessibilityServices& services, const Element& element) {
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {
   if (node.role() == kProgressIndicatorRole) return true;
-  // Nothing beyond role and enabled is read of an entry field or web area.
-  if (!node.isEntryFieldOrWebArea() && busy(services, node.element())) return true;
+  // Of every node, entry fields and nested web areas included: busy is a state, and
+  // reading it shows nothing the user typed.
+  if (busy(services, node.element())) return true;
   if (node.role() != kGroupRole) return false;
   std::string_view name = node.normalizedName();
   return name == "loading" || name == "loading..." || name == "loading\u2026";

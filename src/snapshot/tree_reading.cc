@@ -1,10 +1,10 @@
 #include "snapshot/tree_reading.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -12,22 +12,18 @@
 #include "platform/readers.h"
 #include "platform/roles.h"
 #include "platform/text.h"
+#include "snapshot/first_refusal.h"
+#include "snapshot/tree_rules.h"
 
 namespace dashbridge {
 namespace {
 
-constexpr size_t kMaxNodes = 6000;
-constexpr int kMaxDepth = 40;
 constexpr size_t kMaxLabelCharacters = 300;
 
 // Whether the browser computes the element's name from its content, asked of the elements
 // holding an entry field whose role does not tell: a backend that cannot tell answers
 // nothing, and the role decides.
 constexpr std::string_view kNamedFromContent = "AXNamedFromContent";
-
-// Nothing of these but role and enabled (and whom a field labels) is ever read,
-// so what the user typed never enters the snapshot.
-bool isLeaf(std::string_view role) { return isTextEntryRole(role) || role == kWebAreaRole; }
 
 // The roles whose names the browser computes from their content (the accessible-name
 // rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
@@ -41,17 +37,6 @@ bool isNamedFromContent(std::string_view role) {
          role == kCheckBoxRole || role == kMenuItemRole || role == kPopUpButtonRole ||
          role == kMenuButtonRole || role == kDisclosureTriangleRole || role == kStaticTextRole;
 }
-
-// Element handles by the element they denote, for sets keyed by element.
-struct ElementHash {
-  AccessibilityServices* services;
-  size_t operator()(const Element* element) const { return services->hash(*element); }
-};
-struct ElementEqual {
-  AccessibilityServices* services;
-  bool operator()(const Element* a, const Element* b) const { return services->equal(*a, *b); }
-};
-using ElementSet = std::unordered_set<const Element*, ElementHash, ElementEqual>;
 
 // Where an element sits in the platform's pre-order of one top element's descendants:
 // its position, and the end of its own descendants' run, which follows it. The top
@@ -135,30 +120,38 @@ class PreOrders {
 
 class TreeReader {
  public:
-  TreeReader(AccessibilityServices& services, NodeArena& arena, const PreOrders* preOrders)
-      : services_(services), arena_(arena), preOrders_(preOrders) {}
+  TreeReader(AccessibilityServices& services, const std::vector<Element>& topElements,
+             NodeArena& arena, const PreOrders* preOrders)
+      : services_(services), topElements_(topElements), arena_(arena), preOrders_(preOrders) {}
 
   // None when an element taken for a leaf turns out to have children: the platform's
   // pre-order did not match its children, and the tree is to be read without it.
-  std::optional<std::vector<ReadElement>> read(const std::vector<Element>& topElements) {
+  std::optional<std::vector<ReadElement>> read() {
     std::vector<Candidate> level;
-    level.reserve(topElements.size());
-    for (size_t i = 0; i < topElements.size(); ++i) {
-      level.push_back(
-          Candidate{topElements[i], -1, preOrders_ != nullptr ? preOrders_->topPlace(i) : Place{}});
+    level.reserve(topElements_.size());
+    for (size_t i = 0; i < topElements_.size(); ++i) {
+      level.push_back(Candidate{topElements_[i], -1,
+                                preOrders_ != nullptr ? preOrders_->topPlace(i) : Place{}});
     }
     for (int depth = 0; !level.empty(); ++depth) {
-      if (depth > kMaxDepth || kept_.size() + level.size() > kMaxNodes) {
-        throw BridgeError::limit;
+      // A table's columns and groups are no nodes: what the level holds besides them is
+      // past the bound before it is read, and the rest once they are known.
+      if (depth > kMaxDepth || kept_.size() + nodesBesideTables(level) > kMaxNodes) {
+        refuse(BridgeError::limit);
       }
       readRolesAndStates(level);
       checkTableChildRoles(level);
       readChildren(level);
       checkTableColumns(level);
+      if (kept_.size() + nodesKept(level) > kMaxNodes) refuse(BridgeError::limit);
       level = keep(level);
     }
-    // Only now: a tree past a bound is refused as such, wherever its tables are.
-    if (badShape_) throw BridgeError::layout;
+    // Every node before a bad table in pre-order is read and within the bounds, unless
+    // some were taken for leaves on the list's word.
+    if (badShape_) {
+      if (assumedLeaves_.empty()) throw BridgeError::layout;
+      refuse(BridgeError::layout);
+    }
     if (!readLabels(readable(readFieldHolders(fieldHolders())))) return std::nullopt;
     return std::move(kept_);
   }
@@ -187,7 +180,7 @@ class TreeReader {
       if (isTextEntryRole(c.role)) {
         requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
         askers.push_back(&c);
-      } else if (isLeaf(c.role)) {
+      } else if (isLeafRole(c.role)) {
         continue;
       } else if (c.place.leaf()) {
         c.assumedLeaf = true;
@@ -231,7 +224,7 @@ class TreeReader {
     forEachTable(level, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) {
         std::string_view role = level[i].role;
-        if (role != kRowRole && role != kColumnRole && role != kGroupRole) {
+        if (!isTablePartRole(role)) {
           refuseTable(level, begin, end);
           return;
         }
@@ -268,6 +261,28 @@ class TreeReader {
         level[i].dropped = true;
       }
     });
+  }
+
+  // The level's candidates that are surely nodes: all but a table's children, whose roles
+  // are not yet read.
+  size_t nodesBesideTables(const std::vector<Candidate>& level) const {
+    size_t nodes = 0;
+    for (const Candidate& c : level) {
+      if (c.parent < 0 || kept_[c.parent].role != kTableRole) ++nodes;
+    }
+    return nodes;
+  }
+
+  static size_t nodesKept(const std::vector<Candidate>& level) {
+    return static_cast<size_t>(
+        std::count_if(level.begin(), level.end(), [](const Candidate& c) { return !c.dropped; }));
+  }
+
+  // A level reading meets a bound or a bad table where the node-by-node construction may
+  // meet another refusal first: the first in pre-order decides, `found` if the tree has
+  // changed since and shows none.
+  [[noreturn]] void refuse(BridgeError found) {
+    throw firstRefusal(services_, topElements_).value_or(found);
   }
 
   // Keeps the level's candidates that are not dropped and returns the next level: the
@@ -351,7 +366,7 @@ class TreeReader {
   std::vector<char> readable(const std::vector<char>& namedWithField) {
     std::vector<char> readable(kept_.size(), 1);
     for (size_t i = 0; i < kept_.size(); ++i) {
-      if (isLeaf(kept_[i].role) || namedWithField[i]) readable[i] = 0;
+      if (isLeafRole(kept_[i].role) || namedWithField[i]) readable[i] = 0;
     }
     if (!labelledByFields_.empty()) {
       ElementSet labelled(labelledByFields_.size(), ElementHash{&services_},
@@ -423,6 +438,7 @@ class TreeReader {
   }
 
   AccessibilityServices& services_;
+  const std::vector<Element>& topElements_;
   NodeArena& arena_;
   const PreOrders* preOrders_;  // null: every child list is read
   std::vector<ReadElement> kept_;
@@ -438,9 +454,9 @@ std::vector<ReadElement> readTree(AccessibilityServices& services,
                                   const std::vector<Element>& topElements, NodeArena& arena) {
   PreOrders preOrders(services, topElements);
   std::optional<std::vector<ReadElement>> read =
-      TreeReader(services, arena, &preOrders).read(topElements);
+      TreeReader(services, topElements, arena, &preOrders).read();
   if (read) return std::move(*read);
-  return *TreeReader(services, arena, nullptr).read(topElements);
+  return *TreeReader(services, topElements, arena, nullptr).read();
 }
 
 }  // namespace dashbridge

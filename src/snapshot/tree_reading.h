@@ -28,9 +28,11 @@ struct ReadElement {
 /// label either, since the browser may have computed that label from what the user typed.
 ///
 /// The result lists the elements level by level, the top elements first, each one's kept
-/// children together. Throws limit, before any read of it, for a level that would take
-/// the tree past 6000 elements or depth 40; layout for a table of unexpected shape,
-/// unless the tree around it is past a bound.
+/// children together; a table keeps its rows, and its columns and groups count for no
+/// node. Throws limit for a tree past 6000 nodes or depth 40, and layout for a table of
+/// unexpected shape, whichever a construction node by node, depth first, meets first: a
+/// level that would take the tree past a bound is not read, and the refusal is then told
+/// by firstRefusal.
 std::vector<ReadElement> readTree(AccessibilityServices& services,
                                   const std::vector<Element>& topElements, NodeArena& arena);
 

@@ -200,8 +200,8 @@ TEST(PrivacyTest, PagesMadeToTemptTheBridgeStayUnread) {
   }
 }
 
-// The check itself: any read of a field or a nested web area but its role, its enabled
-// and selected state and, of a field, the elements it labels is reported, and so is any
+// The check itself: any read of a field or a nested web area but its role, its enabled,
+// selected and busy states and, of a field, the elements it labels is reported, and so is any
 // read of an element inside a nested web area.
 TEST(PrivacyTest, TheCheckReportsAnyReadOfAFieldOrNestedWebAreaButItsRoleAndState) {
   std::unique_ptr<SimulatedDesktop> desktop = pageDesktop(dashboardUrl("/"), R"([
@@ -209,7 +209,8 @@ TEST(PrivacyTest, TheCheckReportsAnyReadOfAFieldOrNestedWebAreaButItsRoleAndStat
       {"id": "area", "role": "AXTextArea", "subrole": "AXSearchField"},
       {"id": "nested", "role": "AXWebArea", "children": [{"id": "inside", "role": "AXGroup"}]}])");
   const std::string beyond =
-      ": more than the role, enabled and selected state of an entry field or a nested web area";
+      ": more than the role and the enabled, selected and busy states of an entry field or a "
+      "nested web area";
   struct Case {
     const char* id;
     const char* attribute;
@@ -220,7 +221,12 @@ TEST(PrivacyTest, TheCheckReportsAnyReadOfAFieldOrNestedWebAreaButItsRoleAndStat
       {"area", "AXEnabled", ""},
       {"nested", "AXSelected", ""},
       {"field", "AXServesAsTitleForUIElements", ""},
+      {"field", "AXElementBusy", ""},
+      {"nested", "AXElementBusy", ""},
+      {"field", "AXTitle", "copy field AXTitle" + beyond},
       {"field", "AXValue", "copy field AXValue" + beyond},
+      {"field", "AXDescription", "copy field AXDescription" + beyond},
+      {"field", "AXChildren", "copy field AXChildren" + beyond},
       {"area", "AXSubrole", "copy area AXSubrole" + beyond},
       {"area", "AXPlaceholderValue", "copy area AXPlaceholderValue" + beyond},
       {"nested", "AXChildren", "copy nested AXChildren" + beyond},

@@ -293,6 +293,8 @@ TEST(AreaWindowTest, HoldsOneWebAreaOnTheProviderAndOneSelectedTab) {
          x.desktop.set(x.w.tab, "AXValue", 1.0);
        },
        "success"},
+      {"another tab whose selection cannot be read",
+       [](BrowserWorld& x) { x.desktop.fail(x.w.otherTab, "AXSelected"); }, "success"},
       {"value the text 1 is not selected",
        [](BrowserWorld& x) {
          x.desktop.set(x.w.tab, "AXSelected", false);

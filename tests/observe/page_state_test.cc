@@ -283,6 +283,9 @@ TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
        R"({"id": "sign", "role": "AXGroup", "description": "Loading websites"})", false},
       {"busy as a number", R"({"id": "sign", "role": "AXGroup", "busy": 1})", false},
       {"busy false", R"({"id": "sign", "role": "AXGroup", "busy": false})", false},
+      {"a busy text field", R"({"id": "sign", "role": "AXTextField", "busy": true})", true},
+      {"a busy text area", R"({"id": "sign", "role": "AXTextArea", "busy": true})", true},
+      {"a busy nested web area", R"({"id": "sign", "role": "AXWebArea", "busy": true})", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

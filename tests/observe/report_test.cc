@@ -156,6 +156,20 @@ TEST(ReportTest, ReportsEachKindOfListPage) {
          p.listBody = group("Loading\u2026", {element("AXProgressIndicator")});
        },
        reportWith({"collaborations", "next-page"}, {}, "owned", true, true)},
+      // Busy is a state, read of entry fields and nested web areas too.
+      {"a settled list whose filter field is busy",
+       [](DashboardPage& p) { p.toolbar[0]["children"][0]["busy"] = true; },
+       reportWith({"collaborations", "next-page"}, kDomains, "owned", true, true)},
+      {"a busy text area instead of the list",
+       [](DashboardPage& p) {
+         p.listBody = {{"role", "AXTextArea"}, {"busy", true}};
+       },
+       reportWith({"collaborations", "next-page"}, {}, "owned", true, true)},
+      {"a busy nested web area instead of the list",
+       [](DashboardPage& p) {
+         p.listBody = {{"role", "AXWebArea"}, {"busy", true}};
+       },
+       reportWith({"collaborations", "next-page"}, {}, "owned", true, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

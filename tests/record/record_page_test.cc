@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "platform/simulated/world_file.h"
 #include "record/record_page.h"
 #include "support/example_sessions.h"
+#include "support/page_world.h"
 
 namespace dashbridge {
 namespace {
@@ -139,6 +141,75 @@ TEST(RecordedWorldTest, WritesTheScreenLockAsTheSession) {
     std::unique_ptr<SimulatedDesktop> replayed = loadWorld(recorded);
     EXPECT_EQ(replies(*replayed), replies(*bridged));
   }
+}
+
+// What the bridge learns of the default browser is written as learnt: the text of the
+// world, not only its replies, since a bundle that cannot be read and one without an
+// identifier answer alike.
+TEST(RecordedWorldTest, WritesTheDefaultBrowserAsItWasFound) {
+  struct Case {
+    const char* what;
+    SimulatedDesktop::DefaultBrowser browser;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"a readable bundle",
+       {"/Applications/Browser.app", true, std::string(kPageBrowser)},
+       {{"location", "/Applications/Browser.app"},
+        {"bundleReadable", true},
+        {"bundleIdentifier", kPageBrowser}}},
+      {"a bundle that cannot be read",
+       {"/Applications/Browser.app", false, std::nullopt},
+       {{"location", "/Applications/Browser.app"},
+        {"bundleReadable", false},
+        {"bundleIdentifier", nullptr}}},
+      {"no application for the start URL", {std::nullopt, true, std::nullopt}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<SimulatedDesktop> live = pageDesktop(dashboardUrl("/"), "[]");
+    live->defaultBrowser = c.browser;
+    Platform platform = live->platform();
+    std::string recorded = recordPage(platform);
+    EXPECT_EQ(Json::parse(recorded).at("defaultBrowser"), c.expected);
+    std::unique_ptr<SimulatedDesktop> replayed = loadWorld(recorded);
+    EXPECT_EQ(replayed->defaultBrowser.bundleReadable, c.browser.bundleReadable);
+  }
+}
+
+// An element that only an entry field's list of whom it labels names, in no child list the
+// bridge read, is still written, once, with the id the list refers to, and the world loads.
+TEST(RecordedWorldTest, WritesAnElementThatOnlyAFieldNames) {
+  Json world = Json::parse(pageWorldText(dashboardUrl("/websites/list"), R"([
+      {"role": "AXGroup", "description": "Filter websites", "children": [
+        {"role": "AXTextField",
+         "attributes": {"AXServesAsTitleForUIElements": {"elements": ["elsewhere"]}}}]}])"));
+  world["pages"]["other"] = {
+      {"children", Json::array({{{"id", "elsewhere"}, {"role", "AXButton"}, {"title", "Go"}}})}};
+  std::unique_ptr<SimulatedDesktop> live = loadWorld(world.dump());
+  Platform platform = live->platform();
+  std::string recorded = recordPage(platform);
+
+  Json written = Json::parse(recorded);
+  std::vector<std::string> named;
+  std::function<void(const Json&)> find = [&](const Json& value) {
+    if (value.is_object() && value.contains("attributes")) {
+      const Json& labels = value["attributes"].value("AXServesAsTitleForUIElements", Json());
+      if (labels.contains("elements")) {
+        for (const Json& id : labels["elements"]) named.push_back(id.get<std::string>());
+      }
+    }
+    if (value.is_structured()) {
+      for (const Json& child : value) find(child);
+    }
+  };
+  find(written);
+  ASSERT_EQ(named.size(), 1u) << recorded;
+  EXPECT_NE(recorded.find("\"id\": \"" + named[0] + "\""), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("null"), std::string::npos) << recorded;
+  std::unique_ptr<SimulatedDesktop> replayed;
+  ASSERT_NO_THROW(replayed = loadWorld(recorded)) << recorded;
+  EXPECT_EQ(replies(*replayed), replies(*loadWorld(world.dump())));
 }
 
 }  // namespace

@@ -277,12 +277,15 @@ TEST(NodeTest, KeepsLabelsComputedFromEntryFieldsOutOfTheSnapshot) {
   }
 }
 
-// A hostile tree costs no more than the bounds allow before it is refused.
-TEST(NodeTest, RefusesTreesPastTheBoundsBeforeReadingThem) {
+// A hostile tree costs no more than the bounds allow before it is refused: the reading by
+// levels reads no level past a bound, and the pass that tells which refusal comes first
+// in pre-order reads the role and children of the nodes within the bound, no more.
+TEST(NodeTest, RefusesTreesPastTheBoundsWithinTheReadsOfTheBounds) {
+  constexpr int kDepthFirstReads = 2 * 6000 + 8;
   struct Case {
     const char* what;
     Id (*build)(Tree& tree);
-    int maxReads;
+    int levelReads;
   };
   const Case cases[] = {
       {"a group claiming 100,000 children",
@@ -309,7 +312,7 @@ TEST(NodeTest, RefusesTreesPastTheBoundsBeforeReadingThem) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(tree.buildError(root), BridgeError::limit);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_LE(tree.desktop.count("copy"), c.maxReads);
+    EXPECT_LE(tree.desktop.count("copy"), c.levelReads + kDepthFirstReads);
   }
 }
 

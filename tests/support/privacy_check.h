@@ -22,10 +22,11 @@ namespace privacy_check_detail {
 
 using ElementId = SimulatedDesktop::ElementId;
 
-// What may be read of an entry field or a nested web area: nothing that shows what it
-// holds or contains.
+// What may be read of an entry field or a nested web area: its states, nothing that shows
+// what it holds or contains.
 inline bool isAllowedRead(std::string_view attribute, bool entryField) {
   return attribute == "AXRole" || attribute == "AXEnabled" || attribute == "AXSelected" ||
+         attribute == "AXElementBusy" ||
          (entryField && attribute == "AXServesAsTitleForUIElements");
 }
 
@@ -62,8 +63,9 @@ inline void appendElementValues(const SimulatedDesktop::Attributes& attributes,
 
 /// The reads in `desktop`'s call log that break the privacy rule, one line each: a read of
 /// an entry field ("AXTextField", "AXTextArea", "AXSecureTextField") or of a web area
-/// inside a page of any attribute but "AXRole", "AXEnabled" and "AXSelected" (and, of an
-/// entry field, "AXServesAsTitleForUIElements": the elements it labels, no text), and any
+/// inside a page of any attribute but "AXRole", "AXEnabled", "AXSelected" and
+/// "AXElementBusy" (and, of an entry field, "AXServesAsTitleForUIElements": the elements it
+/// labels, no text), and any
 /// read of an element that can be reached only through one of those. Reachable means from
 /// an application's root or an element value such as a focused window, along children
 /// lists, a web area's children on every page included.
@@ -135,7 +137,7 @@ inline std::vector<std::string> privacyViolations(const SimulatedDesktop& deskto
     if (sealed[id] && (isTextEntryRole(role) || !openWebArea[id]) &&
         !isAllowedRead(call.argument, isTextEntryRole(role))) {
       violations.push_back(what +
-                           ": more than the role, enabled and selected state of an "
+                           ": more than the role and the enabled, selected and busy states of an "
                            "entry field or a nested web area");
     }
   }

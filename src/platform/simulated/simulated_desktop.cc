@@ -211,6 +211,7 @@ std::optional<RunningApplication> SimulatedDesktop::frontmostApplication() {
 
 bool SimulatedDesktop::screenLocked() {
   log("session", "", "");
+  if (beforeLockCheck) beforeLockCheck();
   if (!session) return false;
   auto entry = session->find(kScreenLockedKey);
   if (entry == session->end()) return false;

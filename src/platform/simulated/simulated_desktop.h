@@ -90,8 +90,11 @@ class SimulatedDesktop : public AccessibilityServices,
   /// change the world in the middle of a command.
   std::function<void(ElementId, std::string_view)> beforeRead;
   /// Called by the simulator before each command line is answered; a world file's
-  /// timeline sets it (and beforeRead).
+  /// timeline sets it (and beforeRead and beforeLockCheck).
   std::function<void()> beforeCommand;
+  /// Called before every check of the screen lock, the first thing the bridge does each
+  /// time it looks for the page.
+  std::function<void()> beforeLockCheck;
   /// When false, calls are not logged (for long benchmark runs).
   bool recordCalls = true;
   /// When true, the run loop's waits take the time asked for (for clients that measure

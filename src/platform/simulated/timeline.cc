@@ -11,6 +11,7 @@ void apply(SimulatedDesktop& desktop, const WorldChange& change) {
   if (change.trusted) desktop.trusted = *change.trusted;
   if (change.session) desktop.session = *change.session;
   if (change.defaultBrowser) desktop.defaultBrowser = *change.defaultBrowser;
+  if (change.openAccepted) desktop.openAccepted = *change.openAccepted;
   if (change.frontmost) desktop.frontmost = *change.frontmost;
 }
 
@@ -18,11 +19,15 @@ void apply(SimulatedDesktop& desktop, const WorldChange& change) {
 // each loading page is.
 class TimelinePlayer {
  public:
-  TimelinePlayer(SimulatedDesktop& desktop, Timeline timeline)
-      : desktop_(desktop), timeline_(std::move(timeline)) {
-    for (const auto& [name, observations] : timeline_.loading) {
+  TimelinePlayer(SimulatedDesktop& desktop, Timeline timeline) : desktop_(desktop) {
+    // By command, in the file's order within one, so a command finds its steps at once.
+    for (Timeline::Step& step : timeline.steps) {
+      (step.during ? during_ : before_)[step.command].push_back(std::move(step.change));
+    }
+    for (const auto& [name, observations] : timeline.loading) {
       SimulatedDesktop::Attributes& attributes = desktop_.pages.at(name).attributes;
       Loading& loading = loading_[name];
+      loading.name = name;
       loading.remaining = observations;
       if (auto own = attributes.find("AXElementBusy"); own != attributes.end()) {
         loading.ownBusy = own->second;
@@ -32,43 +37,49 @@ class TimelinePlayer {
   }
 
   void beforeCommand() {
-    for (auto& [name, loading] : loading_) {
-      if (!loading.observed) continue;
-      loading.observed = false;
-      if (--loading.remaining == 0) settle(name, loading);
+    for (Loading* loading : observed_) {
+      loading->observed = false;
+      if (--loading->remaining == 0) settle(*loading);
     }
+    observed_.clear();
     ++command_;
-    focusedWindowReads_ = 0;
-    applySteps(false);
+    lockChecks_ = 0;
+    applySteps(before_);
+  }
+
+  // Each look for the page begins with the lock check; the second in a command is a
+  // press looking again at the page it read.
+  void beforeLockCheck() {
+    if (++lockChecks_ == 2) applySteps(during_);
   }
 
   void beforeRead(SimulatedDesktop::ElementId id, std::string_view attribute) {
-    // The first read of the focused window starts the command's search for the page; the
-    // second is a press looking again at the page it read.
-    if (attribute == "AXFocusedWindow" && ++focusedWindowReads_ == 2) applySteps(true);
-    if (attribute == "AXElementBusy" && desktop_.element(id).showsPage) {
-      auto loading = loading_.find(desktop_.currentPage);
-      if (loading != loading_.end() && loading->second.remaining > 0) {
-        loading->second.observed = true;
-      }
+    if (attribute != "AXElementBusy" || !desktop_.element(id).showsPage) return;
+    auto loading = loading_.find(desktop_.currentPage);
+    if (loading == loading_.end() || loading->second.remaining == 0 || loading->second.observed) {
+      return;
     }
+    loading->second.observed = true;
+    observed_.push_back(&loading->second);
   }
 
  private:
   struct Loading {
+    std::string name;
     int remaining = 0;
     bool observed = false;  // in the command being answered
     std::optional<SimulatedDesktop::StoredAttribute> ownBusy;
   };
+  using StepsByCommand = std::map<int, std::vector<WorldChange>>;
 
-  void applySteps(bool during) {
-    for (const Timeline::Step& step : timeline_.steps) {
-      if (step.command == command_ && step.during == during) apply(desktop_, step.change);
-    }
+  void applySteps(const StepsByCommand& steps) {
+    auto due = steps.find(command_);
+    if (due == steps.end()) return;
+    for (const WorldChange& change : due->second) apply(desktop_, change);
   }
 
-  void settle(const std::string& name, const Loading& loading) {
-    SimulatedDesktop::Attributes& attributes = desktop_.pages.at(name).attributes;
+  void settle(const Loading& loading) {
+    SimulatedDesktop::Attributes& attributes = desktop_.pages.at(loading.name).attributes;
     if (loading.ownBusy) {
       attributes.insert_or_assign("AXElementBusy", *loading.ownBusy);
     } else {
@@ -77,10 +88,12 @@ class TimelinePlayer {
   }
 
   SimulatedDesktop& desktop_;
-  Timeline timeline_;
+  StepsByCommand before_;
+  StepsByCommand during_;
   std::map<std::string, Loading, std::less<>> loading_;
+  std::vector<Loading*> observed_;  // the loading pages observed in this command
   int command_ = 0;
-  int focusedWindowReads_ = 0;
+  int lockChecks_ = 0;
 };
 
 }  // namespace
@@ -88,6 +101,7 @@ class TimelinePlayer {
 void followTimeline(SimulatedDesktop& desktop, Timeline timeline) {
   auto player = std::make_shared<TimelinePlayer>(desktop, std::move(timeline));
   desktop.beforeCommand = [player] { player->beforeCommand(); };
+  desktop.beforeLockCheck = [player] { player->beforeLockCheck(); };
   desktop.beforeRead = [player](SimulatedDesktop::ElementId id, std::string_view attribute) {
     player->beforeRead(id, attribute);
   };

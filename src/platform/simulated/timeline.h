@@ -17,6 +17,7 @@ struct WorldChange {
   std::optional<bool> trusted;
   std::optional<std::optional<SessionDictionary>> session;
   std::optional<SimulatedDesktop::DefaultBrowser> defaultBrowser;
+  std::optional<bool> openAccepted;
   std::optional<std::optional<RunningApplication>> frontmost;
 };
 
@@ -34,7 +35,8 @@ struct Timeline {
   std::map<std::string, int, std::less<>> loading;
 };
 
-/// Makes `desktop` follow `timeline` from now on: sets its beforeCommand and beforeRead.
+/// Makes `desktop` follow `timeline` from now on: sets its beforeCommand, beforeRead and
+/// beforeLockCheck. Each command costs the steps due in it, however long the timeline.
 void followTimeline(SimulatedDesktop& desktop, Timeline timeline);
 
 }  // namespace dashbridge

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <unicode/utf8.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/simulated/sample_world.h"
@@ -29,9 +30,58 @@ constexpr int kFormat = 1;
 // the window), and shallow enough that building the elements one level per call stays
 // well within any thread's stack.
 constexpr int kMaxChildLevels = 256;
+// An error line stays a few hundred bytes long whatever the file: a place under a million
+// nested lists, a key of a megabyte or a long path is cut in the middle to these lengths.
+constexpr size_t kMaxPlaceBytes = 120;
+constexpr size_t kMaxMessageBytes = 160;
+constexpr size_t kMaxPathBytes = 120;
+
+// `text` as printable UTF-8: each byte of an ill-formed sequence and each control
+// character written as \xHH.
+std::string asText(std::string_view text) {
+  std::string out;
+  int32_t i = 0;
+  const auto length = static_cast<int32_t>(text.size());
+  while (i < length) {
+    int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), i, length, c);
+    if (c >= 0x20 && c != 0x7f) {
+      out.append(text.substr(start, i - start));
+      continue;
+    }
+    for (int32_t k = start; k < i; ++k) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      auto byte = static_cast<unsigned char>(text[k]);
+      out.append("\\x").push_back(kDigits[byte >> 4]);
+      out.push_back(kDigits[byte & 0xf]);
+    }
+  }
+  return out;
+}
+
+// UTF-8 `text` of at most `bound` bytes: its beginning and end around "...", cut between
+// characters.
+std::string shortened(std::string text, size_t bound) {
+  if (text.size() <= bound) return text;
+  auto isContinuation = [&text](size_t at) {
+    return (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
+  };
+  size_t head = (bound - 3) / 2;
+  size_t tail = text.size() - (bound - 3 - head);
+  while (head > 0 && isContinuation(head)) --head;
+  while (tail < text.size() && isContinuation(tail)) ++tail;
+  return text.substr(0, head) + "..." + text.substr(tail);
+}
 
 [[noreturn]] void fail(const std::string& where, const std::string& message) {
-  throw WorldFileError(where + ": " + message);
+  throw WorldFileError(shortened(where, kMaxPlaceBytes) + ": " +
+                       shortened(message, kMaxMessageBytes));
+}
+
+// The parser's own message, which may quote the bytes it stopped at.
+[[noreturn]] void failParsing(const std::string& message) {
+  throw WorldFileError(shortened(asText(message), kMaxMessageBytes));
 }
 
 // The text as a JSON string: quoted, control characters and quotes escaped, so that it
@@ -121,11 +171,12 @@ Url urlOf(const json& value, const std::string& where) {
   return *url;
 }
 
-// A file's path as given, or quoted when a control character in it would break the line.
+// A file's path as given, or quoted when a control character in it would break the line;
+// its bytes that are not text escaped, and a long one cut.
 std::string shownPath(const std::string& path) {
   bool plain = std::none_of(path.begin(), path.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  return plain ? path : inQuotes(path);
+  return shortened(plain ? asText(path) : inQuotes(path), kMaxPathBytes);
 }
 
 // Builds the document from the parser's events and refuses a key written twice in one
@@ -155,7 +206,7 @@ class DocumentReader : public json::json_sax_t {
     return true;
   }
   bool parse_error(size_t, const std::string&, const json::exception& e) override {
-    throw WorldFileError("not JSON: " + withoutPrefix(e.what()));
+    failParsing("not JSON: " + withoutPrefix(e.what()));
   }
 
  private:
@@ -554,15 +605,13 @@ class WorldLoader {
       if (!step.is_object()) fail(where, "expected an object");
       if (step.contains("loading")) {
         loadingStep(timeline, step, where);
-      } else if (step.contains("beforeCommand")) {
-        checkKeys(step, where,
-                  {"beforeCommand", "page", "trusted", "session", "defaultBrowser", "frontmost"});
-        timeline.steps.push_back(
-            {commandNumber(step, "beforeCommand", where), false, changeOf(step, where)});
-      } else if (step.contains("duringCommand")) {
-        checkKeys(step, where, {"duringCommand", "page"});
-        timeline.steps.push_back(
-            {commandNumber(step, "duringCommand", where), true, changeOf(step, where)});
+      } else if (step.contains("beforeCommand") || step.contains("duringCommand")) {
+        bool during = !step.contains("beforeCommand");
+        std::string_view when = during ? "duringCommand" : "beforeCommand";
+        checkKeys(
+            step, where,
+            {when, "page", "trusted", "session", "defaultBrowser", "openAccepted", "frontmost"});
+        timeline.steps.push_back({commandNumber(step, when, where), during, changeOf(step, where)});
       } else {
         fail(where, "expected a step with \"beforeCommand\", \"duringCommand\" or \"loading\"");
       }
@@ -587,6 +636,9 @@ class WorldLoader {
     }
     if (const json* v = find(step, "defaultBrowser")) {
       change.defaultBrowser = defaultBrowserOf(*v, member(where, "defaultBrowser"));
+    }
+    if (const json* v = find(step, "openAccepted")) {
+      change.openAccepted = booleanOf(*v, member(where, "openAccepted"));
     }
     if (const json* v = find(step, "frontmost")) {
       change.frontmost = frontmostOf(*v, member(where, "frontmost"));
@@ -619,7 +671,7 @@ std::unique_ptr<SimulatedDesktop> loadWorld(std::string_view jsonText) {
   try {
     return WorldLoader().load(parse(jsonText));
   } catch (const json::exception& e) {
-    throw WorldFileError(withoutPrefix(e.what()));
+    failParsing(withoutPrefix(e.what()));
   }
 }
 

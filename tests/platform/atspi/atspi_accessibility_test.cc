@@ -460,6 +460,53 @@ TEST_P(AtspiAccessibilityTest, ReadsChildrenOneByOneOnlyWhereGetChildrenIsUnknow
   }
 }
 
+// A busy entry field is a loading sign: its busy state comes with its other states, and
+// nothing else of it is asked.
+TEST_P(AtspiAccessibilityTest, GivesTheBusyStateOfAnEntryFieldFromItsStates) {
+  constexpr unsigned kBusy = 1u << 3;
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_GE(items.size(), 2u);
+  for (bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "busy" : "not busy");
+    peer_.answer("/entry", "GetState", states(kShown | kEditable | (busy ? kBusy : 0)));
+    services_.forgetReads();
+    peer_.forgetCalls();
+    AttributeRead read = services_.copyAttributeValue(items[1], "AXElementBusy");
+    ASSERT_EQ(read.result, 0);
+    EXPECT_EQ(std::get<bool>(read.value), busy);
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+      if (call.path == "/entry") EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
+    }
+  }
+}
+
+// An element the browser has let go of may still answer, with the defunct state or no
+// state at all: nothing of it is read, though its role and name still come.
+TEST_P(AtspiAccessibilityTest, ReadsNothingOfAnElementWhoseStatesSayItIsGone) {
+  constexpr unsigned kDefunct = 1u << 6;
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_FALSE(items.empty());
+  struct Case {
+    const char* what;
+    unsigned states;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"shown", kShown, true},
+      {"defunct among its states", kShown | kDefunct, false},
+      {"no state at all", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer_.answer("/button", "GetState", states(c.states));
+    services_.forgetReads();
+    for (const char* attribute : {"AXRole", "AXTitle", "AXEnabled"}) {
+      EXPECT_EQ(services_.copyAttributeValue(items[0], attribute).result == 0, c.readable)
+          << attribute;
+    }
+  }
+}
+
 // Replies that break the protocol: each fails its read at once, as the connection it
 // came on is given up; nothing ends the process and nothing is written to standard error.
 TEST_P(AtspiAccessibilityTest, AReplyWhoseTextIsNotUtf8IsAFailedRead) {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/readers.h"
+#include "platform/text.h"
 #include "support/page_world.h"
 
 namespace dashbridge {
@@ -205,7 +206,27 @@ std::string withElement(std::string_view element) {
   return R"({"format": 1, "applications": [{"pid": 1, "element": )" + std::string(element) + "}]}";
 }
 
+std::string repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Why `line` is no good error line of a world file, or "": one line of a few hundred bytes
+// of printable UTF-8.
+std::string errorLineFault(const std::string& line) {
+  if (line.size() > 420) return "longer than 420 bytes: " + std::to_string(line.size());
+  if (repairUtf8(line) != line) return "not UTF-8";
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "a control character";
+  }
+  return "";
+}
+
+// Every line is short and printable whatever the file holds: a place or a key of any
+// length is cut in its middle, and bytes that are not text are escaped.
 TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
+  const std::string longKey = repeated("k\u00e9y", 300000);
   struct Case {
     const char* what;
     std::string world;
@@ -304,6 +325,19 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
        "pages[\"a page\"]: duplicate key \"url\""},
       {"unknown key with a control character", "{\"format\": 1, \"a\\u0001\": 1}",
        "world: unknown key \"a\\u0001\""},
+      {"a duplicate key a million lists deep",
+       R"({"format": 1, "x": )" + repeated("[", 1000000) + R"({"a": 1, "a": 2})" +
+           repeated("]", 1000000) + "}",
+       "x[0][0]"},
+      {"an unknown key of a megabyte", R"({"format": 1, ")" + longKey + R"(": 1})",
+       "world: unknown key \"k\u00e9yk\u00e9y"},
+      {"a text of a megabyte that is not a URL",
+       R"({"format": 1, "pages": {"p": {"url": ")" + repeated("\u00e9", 500000) + R"("}}})",
+       "pages.p.url: \"\u00e9\u00e9"},
+      {"ill-formed bytes", "{\"format\": 1, \"trusted\": tr\xff\xfeue}",
+       "not JSON: parse error at line 1, column 28: syntax error while parsing value - invalid "
+       "literal; last read: '\"trusted\": tr\\xFF'"},
+      {"a control character outside a text", "{\"format\": 1,\x01}", "not JSON: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,7 +347,7 @@ TEST(WorldFileTest, RefusesBadWorldsWithOneLineSayingWhere) {
     } catch (const WorldFileError& e) {
       std::string message = e.what();
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
-      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+      EXPECT_EQ(errorLineFault(message), "") << message;
     }
   }
 }
@@ -327,57 +361,55 @@ std::string nested(int levels) {
   return element;
 }
 
-std::string repeated(std::string_view text, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += text;
-  return all;
-}
-
 TEST(WorldFileTest, TakesAnyJsonNestingAndElementsUpToTheirBound) {
   const std::string deepList = repeated("[", 100000) + repeated("]", 100000);
   struct Case {
     const char* what;
     std::string world;
-    std::string message;  // how the error line starts; "" when the world loads
+    // How the error line starts and ends, a long place cut in its middle; "" when the
+    // world loads.
+    std::string begins;
+    std::string ends;
   };
   const Case cases[] = {
-      {"256 levels of children", withElement(nested(256)), ""},
-      {"257 levels", withElement(nested(257)),
-       "applications[0].element" + repeated(".children[0]", 257) +
-           ": deeper than 256 levels of children"},
-      {"5000 levels", withElement(nested(5000)),
-       "applications[0].element" + repeated(".children[0]", 257) + ": deeper than 256"},
+      {"256 levels of children", withElement(nested(256)), "", ""},
+      {"257 levels", withElement(nested(257)), "applications[0].element.children[0].children[0]",
+       ".children[0].children[0]: deeper than 256 levels of children"},
+      {"5000 levels", withElement(nested(5000)), "applications[0].element.children[0]",
+       ".children[0]: deeper than 256 levels of children"},
       {"256 levels on a page",
-       R"({"format": 1, "pages": {"p": {"children": [)" + nested(255) + "]}}}", ""},
+       R"({"format": 1, "pages": {"p": {"children": [)" + nested(255) + "]}}}", "", ""},
       {"257 levels on a page",
        R"({"format": 1, "pages": {"p": {"children": [)" + nested(256) + "]}}}",
-       "pages.p.children[0]" + repeated(".children[0]", 256) + ": deeper than 256"},
+       "pages.p.children[0].children[0]", ".children[0]: deeper than 256 levels of children"},
       {"a value nested 100000 deep", R"({"format": 1, "trusted": )" + deepList + "}",
-       "trusted: expected true or false"},
+       "trusted: expected true or false", "trusted: expected true or false"},
       {"a format nested 100000 deep", R"({"format": )" + deepList + "}",
-       "format: expected the integer 1"},
-      {"a document nested 100000 deep", deepList, "world: expected an object"},
-      {"100000 lists left open", repeated("[", 100000), "not JSON: "},
+       "format: expected the integer 1", "format: expected the integer 1"},
+      {"a document nested 100000 deep", deepList, "world: expected an object",
+       "world: expected an object"},
+      {"100000 lists left open", repeated("[", 100000), "not JSON: ", ""},
       {"a key written twice 100000 lists deep",
        R"({"format": 1, "x": )" + repeated("[", 100000) + R"({"a": 1, "a": 2})" +
            repeated("]", 100000) + "}",
-       "x" + repeated("[0]", 100000) + ": duplicate key \"a\""},
+       "x[0][0][0]", "[0][0]: duplicate key \"a\""},
       {"objects nested 100000 deep",
        R"({"format": 1, "deep": )" + repeated(R"({"a": )", 100000) + "1" + repeated("}", 100000) +
            "}",
-       "world: unknown key \"deep\""},
+       "world: unknown key \"deep\"", "world: unknown key \"deep\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     try {
       std::unique_ptr<SimulatedDesktop> desktop = loadWorld(c.world);
-      EXPECT_EQ(c.message, "") << "loaded";
+      EXPECT_EQ(c.begins, "") << "loaded";
       EXPECT_TRUE(desktop->idNamed("deepest"));
     } catch (const WorldFileError& e) {
       std::string message = e.what();
-      EXPECT_EQ(message.substr(0, c.message.size()), c.message);
-      EXPECT_NE(c.message, "");
-      EXPECT_EQ(message.find('\n'), std::string::npos);
+      EXPECT_NE(c.begins, "");
+      EXPECT_EQ(message.substr(0, c.begins.size()), c.begins);
+      EXPECT_TRUE(message.ends_with(c.ends)) << message;
+      EXPECT_EQ(errorLineFault(message), "") << message;
     }
   }
 }
@@ -392,6 +424,10 @@ TEST(WorldFileTest, AFileErrorNamesThePath) {
       {"/nonexistent/world.json", "/nonexistent/world.json: cannot read the world file"},
       {bad, bad + ": trusted: expected true or false"},
       {"/nonexistent/a\nb.json", "\"/nonexistent/a\\nb.json\": cannot read the world file"},
+      {"/nonexistent/\xff.json", "/nonexistent/\\xFF.json: cannot read the world file"},
+      {"/nonexistent/" + repeated("d/", 1000) + "world.json",
+       "/nonexistent/" + repeated("d/", 22) + "d.../" + repeated("d/", 24) +
+           "world.json: cannot read the world file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -87,13 +87,17 @@ void DBusLink::exchange() const {
     dbus_connection_read_write(connection_, 0);
 }
 
-pollfd DBusLink::pollEntry() const {
+int DBusLink::socket() const {
   int fd = -1;
   dbus_connection_get_socket(connection_, &fd);
+  return fd;
+}
+
+pollfd DBusLink::pollEntry() const {
   // Until authenticated, queued messages wait for the handshake, not for room.
   bool output = dbus_connection_get_is_authenticated(connection_) &&
                 dbus_connection_has_messages_to_send(connection_);
-  return pollfd{fd, static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
+  return pollfd{socket(), static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
 }
 
 template <typename Ready>

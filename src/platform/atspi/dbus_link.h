@@ -27,6 +27,8 @@ class DBusLink {
   DBusLink& operator=(const DBusLink&) = delete;
 
   DBusConnection* connection() const { return connection_; }
+  /// The connection's socket.
+  int socket() const;
   bool connected() const { return dbus_connection_get_is_connected(connection_); }
   /// Writes what is queued and reads what has come in, without waiting; a peer that has
   /// gone is noticed here.

@@ -108,7 +108,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
   // The application's focused window, with the messaging time-out set to `seconds`; null
   // when there is none.
   Element focusedWindow(double seconds) {
-    application_ = services_.createApplication(FakeAtspiPeer::kProcess);
+    application_ = services_.createApplication(FakeAtspiPeer::process());
     if (!application_) return nullptr;
     services_.setMessagingTimeout(application_, seconds);
     AttributeRead window = services_.copyAttributeValue(application_, "AXFocusedWindow");
@@ -160,7 +160,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
 TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   testing::internal::CaptureStderr();
   int messagesBefore = glibMessages;
-  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  Element application = services_.createApplication(FakeAtspiPeer::process());
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 2.0);
   AttributeRead window = services_.copyAttributeValue(application, "AXFocusedWindow");
@@ -212,13 +212,15 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_EQ(services_.press(all[2]), 0);
 
   std::vector<FakeAtspiPeer::Call> calls = peer_.calls();
-  // The one registration, for an event without text, comes right after the bus's Hello,
-  // before any read.
-  ASSERT_GE(calls.size(), 2u);
+  // The one registration, for an event without text, comes right after the bus's Hello
+  // and the question who owns the registry's name, before any read.
+  ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[0].member, "Hello");
-  EXPECT_EQ(calls[1].member, "RegisterEvent");
-  EXPECT_EQ(calls[1].path, "/org/a11y/atspi/registry");
-  EXPECT_EQ(calls[1].arguments, "('object:bounds-changed',)");
+  EXPECT_EQ(calls[1].member, "GetNameOwner");
+  EXPECT_EQ(calls[1].arguments, "('org.a11y.atspi.Registry',)");
+  EXPECT_EQ(calls[2].member, "RegisterEvent");
+  EXPECT_EQ(calls[2].path, "/org/a11y/atspi/registry");
+  EXPECT_EQ(calls[2].arguments, "('object:bounds-changed',)");
   for (const FakeAtspiPeer::Call& call : calls) {
     if (call.path == "/entry" || call.path == "/password") {
       EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.path << " " << call.member;
@@ -229,7 +231,7 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
     EXPECT_NE(call.path, "/entry/text");
     EXPECT_NE(call.path, "/hidden/text");
     EXPECT_NE(call.member, "AddMatch");
-    EXPECT_TRUE(call.member != "RegisterEvent" || &call == &calls[1]);
+    EXPECT_TRUE(call.member != "RegisterEvent" || &call == &calls[2]);
     // On a direct connection no call but those to the bus carries a destination.
     if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren" &&
         call.member != "RegisterEvent") {
@@ -315,12 +317,12 @@ TEST_P(AtspiAccessibilityTest, AnnouncesTheListenerUntilTheRegistryTakesIt) {
     return count;
   };
   peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "!");
-  EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+  EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::process()));
   EXPECT_EQ(registrations(), 1);
   peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
   for (int command = 0; command < 3; ++command) {
     services_.forgetReads();
-    EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+    EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::process()));
   }
   EXPECT_EQ(registrations(), 2);
 }

@@ -224,8 +224,8 @@ std::vector<ObjectReference> AtspiAccessibilityServices::registeredApplications(
   if (!listenerAnnounced_) announceListener();
   std::optional<std::vector<ObjectReference>> found;
   CallBatch batch = newBatch();
-  batch.call(registry(), kRootPath, kAccessible, "GetChildren", nullptr,
-             G_VARIANT_TYPE("(a(so))"), [&found](GVariant* reply, const GError*) {
+  batch.call(registry(), kRootPath, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
+             [&found](GVariant* reply, const GError*) {
                if (reply == nullptr) return;
                GVariant* list = onlyValue(reply);
                found = referencesIn(list);
@@ -260,7 +260,6 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
     if (processes[i] != processIdentifier) continue;
     Element found = handleOf(registered[i]);
     browser_ = atspiHandle(found)->application();
-    browserCommand_ = command_;
     meet(*browser_, processIdentifier);
     return found;
   }
@@ -284,8 +283,7 @@ std::optional<int> AtspiAccessibilityServices::activeApplicationProcess() {
 }
 
 ReadsCutOff AtspiAccessibilityServices::readsCutOff() {
-  if (browser_ != nullptr && browserCommand_ == command_ &&
-      browser_->unansweredCommand == command_) {
+  if (browser_ != nullptr && browser_->unansweredCommand == command_) {
     return ReadsCutOff::unanswered;
   }
   return pastBoundCommand_ == command_ ? ReadsCutOff::pastBound : ReadsCutOff::none;

@@ -54,8 +54,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// application whose text runs are children of the binding's making.
   std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
       std::span<const Element> elements) override;
-  /// Cut off when the application last made in this command stopped answering in it, or
-  /// when a read of this command met more children than a level may hold.
+  /// Cut off when the application createApplication made last stopped answering in this
+  /// command, or when a read of this command met more children than a level may hold.
   ReadsCutOff readsCutOff() override;
   /// Does the element's default action, its first; nothing after a read of this command
   /// was cut off.
@@ -147,9 +147,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::chrono::milliseconds commandDeadline_;
   Clock::time_point deadline_ = Clock::time_point::max();  // none before the first command
   std::uint64_t registryCommand_ = 0;  // the command that asked for the registry's owner
-  /// The application made by createApplication, and in which command.
+  /// The application createApplication made last: the browser.
   std::shared_ptr<AtspiApplication> browser_;
-  std::uint64_t browserCommand_ = 0;
   /// The children the current bulk read may still take, and the last command in which a
   /// read met more.
   std::size_t childrenLeft_ = 0;

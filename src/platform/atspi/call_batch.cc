@@ -139,10 +139,9 @@ std::size_t CallBatch::collect(const DBusLink& link) {
                     : inFlight_.end();
     bool fromCallee = sent != inFlight_.end() && sent->second.application->sentBy(message);
     // The bus daemon's error for a call to another: the callee is not there, or left
-    // without replying. No one else can send under the daemon's name.
-    bool calleeGone = sent != inFlight_.end() && !fromCallee &&
-                      type == DBUS_MESSAGE_TYPE_ERROR &&
-                      g_strcmp0(dbus_message_get_sender(message), DBUS_SERVICE_DBUS) == 0;
+    // without replying.
+    bool calleeGone = sent != inFlight_.end() && !fromCallee && type == DBUS_MESSAGE_TYPE_ERROR &&
+                      sentByBusDaemon(message);
     if (fromCallee || calleeGone) {
       Sent answered = take(sent);
       if (calleeGone) answered.application->unansweredCommand = command_;

@@ -120,19 +120,26 @@ bool DBusLink::registerWithBus(Clock::time_point deadline) {
   bool sent = dbus_connection_send(connection_, hello, &serial);
   dbus_message_unref(hello);
   int answer = DBUS_MESSAGE_TYPE_INVALID;
-  // Whatever else the bus sends first (its NameAcquired signal) is dropped.
+  // Whatever else the bus sends first (its NameAcquired signal) is dropped, and so is
+  // anything not from the bus daemon itself.
   return sent &&
-         exchangeUntil(deadline,
-                       [&] {
-                         while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-                           if (dbus_message_get_reply_serial(message) == serial) {
-                             answer = dbus_message_get_type(message);
-                           }
-                           dbus_message_unref(message);
-                         }
-                         return answer != DBUS_MESSAGE_TYPE_INVALID;
-                       }) &&
+         exchangeUntil(
+             deadline,
+             [&] {
+               while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+                 if (dbus_message_get_reply_serial(message) == serial && sentByBusDaemon(message)) {
+                   answer = dbus_message_get_type(message);
+                 }
+                 dbus_message_unref(message);
+               }
+               return answer != DBUS_MESSAGE_TYPE_INVALID;
+             }) &&
          answer == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+}
+
+bool sentByBusDaemon(DBusMessage* message) {
+  const char* sender = dbus_message_get_sender(message);
+  return sender != nullptr && std::strcmp(sender, DBUS_SERVICE_DBUS) == 0;
 }
 
 void waitForSockets(std::vector<pollfd>& entries, DBusLink::Clock::time_point deadline) {

@@ -48,6 +48,10 @@ class DBusLink {
   DBusConnection* connection_;
 };
 
+/// Whether `message` comes from the bus daemon itself: the daemon sets every sender, and
+/// no one else can send under its name.
+bool sentByBusDaemon(DBusMessage* message);
+
 /// Waits until one of `entries` is ready, or until `deadline`.
 void waitForSockets(std::vector<pollfd>& entries, DBusLink::Clock::time_point deadline);
 

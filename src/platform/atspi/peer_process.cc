@@ -19,8 +19,8 @@ std::optional<SocketPeer> socketPeer(int socket) {
 
 std::optional<ProcessImage> processImage(pid_t process) {
   std::string folder = "/proc/" + std::to_string(process);
-  struct stat owner{};
-  struct stat file{};
+  struct stat owner {};
+  struct stat file {};
   // The folder belongs to the process's user; its exe link leads to the file it runs.
   if (stat(folder.c_str(), &owner) != 0 || stat((folder + "/exe").c_str(), &file) != 0) {
     return std::nullopt;

@@ -134,6 +134,9 @@ class FakeAtspiPeer {
   }
   /// From now on, calls are received and recorded but never answered.
   void stopAnswering() { silent_ = true; }
+  /// From now on, the bus daemon answers calls over the bus to the application: it has
+  /// left the bus.
+  void dropApplication() { dropped_ = true; }
   /// From now on, calls are answered `milliseconds` after they came (0: at once).
   void answerAfter(int milliseconds) { delay_ = milliseconds; }
   /// Closes the connections to the bridge, as an application that quits does.
@@ -188,7 +191,7 @@ class FakeAtspiPeer {
       peer->calls_.push_back(
           Call{path, member, g_dbus_message_get_destination(message) != nullptr, arguments});
       g_free(arguments);
-      std::string destination = sentTo == nullptr                          ? ""
+      std::string destination = sentTo == nullptr                       ? ""
                                 : std::string(sentTo) == kRegistryOwner ? kRegistry
                                                                         : sentTo;
       auto found = peer->answers_.end();
@@ -200,7 +203,12 @@ class FakeAtspiPeer {
       if (sender) thirdParty = peer->thirdParty_;
     }
     if (thirdParty) peer->sendThirdPartyReplies(connection, message, path, member, thirdParty);
-    if (!peer->silent_) {
+    if (peer->dropped_ && sender == kApplication) {
+      GDBusMessage* reply = g_dbus_message_new_method_error(
+          message, "org.freedesktop.DBus.Error.ServiceUnknown", "not there");
+      g_dbus_message_set_sender(reply, "org.freedesktop.DBus");
+      sendReply(connection, reply);
+    } else if (!peer->silent_) {
       std::optional<std::string> body;
       if (answer) body = answer(g_dbus_message_get_body(message));
       GDBusMessage* reply = nullptr;
@@ -293,6 +301,7 @@ class FakeAtspiPeer {
 
   bool direct_;
   std::atomic<bool> silent_{false};
+  std::atomic<bool> dropped_{false};
   std::atomic<int> delay_{0};
   GMainContext* context_;
   GMainLoop* loop_;

@@ -362,6 +362,68 @@ def impostor_check(bridge):
         process.wait(timeout=10)
 
 
+def observe_cut_off(bridge, what, cut, undo=lambda: None, fractions=(0.5, 0.25, 0.75, 0.1)):
+    """Sends "observe" and calls `cut` partway through its reads (after the command's wait of
+    0.05 s, at a fraction of the rest of the time the last whole observe took), then `undo`;
+    at another fraction each time the page was read whole before the cut. A read cut off
+    must be answered with a failure, never a report."""
+    whole = next((seconds for action, _, seconds in reversed(bridge.timings)
+                  if action == "observe"), 0.2)
+    reply = None
+    for fraction in fractions:
+        bridge.process.stdin.write(b'{"action":"observe"}\n')
+        bridge.process.stdin.flush()
+        time.sleep(0.05 + max(whole - 0.05, 0) * fraction)
+        cut()
+        early, _, _ = select.select([bridge.process.stdout], [], [], 0)
+        ready, _, _ = select.select([bridge.process.stdout], [], [], REPLY_SECONDS)
+        reply = bridge.process.stdout.readline().decode().rstrip("\n") if ready else None
+        undo()
+        print(f"      cut {0.05 + max(whole - 0.05, 0) * fraction:.3f} s into an observe of "
+              f"{whole:.3f} s: {reply}")
+        if not (early and reply is not None and reply.startswith('{"ok":true')):
+            break
+    return check(f"{what}: observe", reply is not None and reply.startswith('{"ok":false,'),
+                 f"expected a failure, got {reply}")
+
+
+def stopped_mid_observe(bridge, whole_report):
+    """The browser is stopped partway through an observe, and goes on after the reply: the
+    same page is then read whole again."""
+    pid = browser_pid()
+    if check("the browser's main process is known", pid is not None):
+        observe_cut_off(bridge, "the browser stopped partway", lambda: os.kill(pid, signal.SIGSTOP),
+                        lambda: os.kill(pid, signal.SIGCONT))
+        bridge.expect_within("the browser going on", 10, whole_report)
+
+
+def killed_mid_observe(whole_report):
+    """Last of all, as it ends the browser: a bridge of its own reads a list whole, then
+    the browser is killed partway through an observe."""
+    bridge = Bridge(os.environ["E2E_BRIDGE"])
+    opened = bridge.send("open")
+    check("kill: the bridge opens the browser", opened == result(browser=BROWSER_ID, opened=True),
+          str(opened))
+    second_launch("--new-window", DASHBOARD + "/websites/list")
+    # The browser started again may have forgotten the sign-in; a sign-in page on its way
+    # to the list is left to go on.
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and shown_url() != DASHBOARD + "/websites/list":
+        time.sleep(0.2)
+    if shown_url() != DASHBOARD + "/websites/list" and \
+            wait_for_page(LOGIN + "/", "push button", "Sign in"):
+        sign_in()
+    if not dashboard_page("/websites/list"):
+        return bridge.process.kill()
+    if bridge.expect_within("kill: the list read whole", 20, whole_report):
+        bridge.expect("kill: the list read whole, timed", "observe", whole_report)
+    pid = browser_pid()
+    if check("kill: the browser's main process is known", pid is not None):
+        observe_cut_off(bridge, "the browser killed partway", lambda: os.kill(pid, signal.SIGKILL),
+                        fractions=(0.3,))
+    bridge.finish()
+
+
 PRIVATE_PAGE = DASHBOARD + "/websites/list?sample=private-fields"
 # The fields of that page, by their names: each holds a text the browser may compute another
 # element's text from (a button's name, a heading's description, a cell's or a link's name),
@@ -516,6 +578,7 @@ def main():
         bridge.expect("the home page", "websites", result(clicked=True))
     if dashboard_page("/websites/list"):
         bridge.expect("the first page", "observe", own_first)
+        stopped_mid_observe(bridge, own_first)
         bridge.expect("the first page", "next-page", result(clicked=True))
     if dashboard_page("/websites/list?page=2"):
         expect_and_replay(bridge, "the second page",
@@ -588,6 +651,7 @@ def main():
 
     bridge.finish()
     privacy_check()
+    killed_mid_observe(own_first)
     timings = [seconds for action, _, seconds in bridge.timings if action == "observe"]
     for action, what, seconds in bridge.timings:
         if action == "observe":

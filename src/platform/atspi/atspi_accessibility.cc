@@ -172,6 +172,12 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::registry() {
 }
 
 void AtspiAccessibilityServices::meet(AtspiApplication& application, int process) {
+  // A direct connection that has closed gives way to the bus, and is asked for anew.
+  if (application.direct && !application.connection->connected()) {
+    application.connection = bus_;
+    application.direct = false;
+    application.directTried = false;
+  }
   if (application.directTried) return;
   application.directTried = true;
   std::optional<std::string> address;

@@ -781,6 +781,27 @@ TEST_P(DirectConnectionTest, IsTakenOnlyFromTheApplicationsOwnProcess) {
   waitpid(other, nullptr, 0);
 }
 
+// A direct connection that closes while the application goes on cuts that command's reads
+// off; the next command reads the application again, over a new direct connection.
+TEST_P(DirectConnectionTest, OneThatClosesIsMadeAgain) {
+  Element frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame);
+  peer_.closeDirectConnections();
+  services_.forgetReads();
+  EXPECT_NE(services_.copyAttributeValue(frame, "AXRole").result, 0);
+  EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::unanswered);
+  services_.forgetReads();
+  peer_.forgetCalls();
+  frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(services_.copyAttributeValue(frame, "AXRole").value,
+            AttributeValue(std::string("AXWindow")));
+  EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::none);
+  bool direct = false;
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) direct = direct || !call.hasDestination;
+  EXPECT_TRUE(direct);
+}
+
 INSTANTIATE_TEST_SUITE_P(Offered, DirectConnectionTest, testing::Values(true));
 
 // A table cell as Firefox gives it: its text 'shop.example.com ￼' in its own Text

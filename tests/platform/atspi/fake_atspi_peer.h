@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,15 @@ class FakeAtspiPeer {
       g_dbus_connection_close_sync(connection, nullptr, nullptr);
     }
   }
+  /// Closes the direct connections only (those that said no Hello), the bus staying up.
+  void closeDirectConnections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (GDBusConnection* connection : connections_) {
+      if (!busConnections_.contains(connection)) {
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+      }
+    }
+  }
 
   std::vector<Call> calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -178,6 +188,10 @@ class FakeAtspiPeer {
     }
     std::string path = g_dbus_message_get_path(message);
     std::string member = g_dbus_message_get_member(message);
+    if (member == "Hello") {
+      std::lock_guard<std::mutex> lock(peer->mutex_);
+      peer->busConnections_.insert(connection);
+    }
     const char* sentTo = g_dbus_message_get_destination(message);
     // Who a reply comes from, on the bus; none on a direct connection.
     std::optional<std::string> sender;
@@ -312,6 +326,7 @@ class FakeAtspiPeer {
   ThirdPartyAnswer thirdParty_;
   std::vector<Call> calls_;
   std::vector<GDBusConnection*> connections_;
+  std::set<GDBusConnection*> busConnections_;
   std::string spoiledFrom_;
   std::string spoiledTo_;
   std::atomic<guint32> spoiledSerial_{1u << 30};  // far from GDBus's own

@@ -362,29 +362,31 @@ def impostor_check(bridge):
         process.wait(timeout=10)
 
 
-def observe_cut_off(bridge, what, cut, undo=lambda: None, fractions=(0.5, 0.25, 0.75, 0.1)):
-    """Sends "observe" and calls `cut` partway through its reads (after the command's wait of
-    0.05 s, at a fraction of the rest of the time the last whole observe took), then `undo`;
-    at another fraction each time the page was read whole before the cut. A read cut off
-    must be answered with a failure, never a report."""
+def observe_cut_off(bridge, what, whole_report, cut, undo=lambda: None,
+                    fractions=(0.3, 0.5, 0.6, 0.7, 0.8, 0.9)):
+    """Sends "observe" once per fraction and calls `cut` partway through its reads (after
+    the command's wait of 0.05 s, at that fraction of the rest of the time the last whole
+    observe took), then `undo`. Each reply must be a failure, or the whole page where the
+    reads were done before the cut: never a report of a read cut off. At least one must
+    have been cut off."""
     whole = next((seconds for action, _, seconds in reversed(bridge.timings)
                   if action == "observe"), 0.2)
-    reply = None
+    replies = []
     for fraction in fractions:
         bridge.process.stdin.write(b'{"action":"observe"}\n')
         bridge.process.stdin.flush()
-        time.sleep(0.05 + max(whole - 0.05, 0) * fraction)
+        at = 0.05 + max(whole - 0.05, 0) * fraction
+        time.sleep(at)
         cut()
-        early, _, _ = select.select([bridge.process.stdout], [], [], 0)
         ready, _, _ = select.select([bridge.process.stdout], [], [], REPLY_SECONDS)
         reply = bridge.process.stdout.readline().decode().rstrip("\n") if ready else None
         undo()
-        print(f"      cut {0.05 + max(whole - 0.05, 0) * fraction:.3f} s into an observe of "
-              f"{whole:.3f} s: {reply}")
-        if not (early and reply is not None and reply.startswith('{"ok":true')):
-            break
-    return check(f"{what}: observe", reply is not None and reply.startswith('{"ok":false,'),
-                 f"expected a failure, got {reply}")
+        print(f"      cut {at:.3f} s into an observe of {whole:.3f} s: {reply}")
+        replies.append(reply)
+    failures = [reply for reply in replies if reply and reply.startswith('{"ok":false,')]
+    return check(f"{what}: observe",
+                 failures and all(reply in failures or reply == whole_report for reply in replies),
+                 f"expected failures or the whole page, got {replies}")
 
 
 def stopped_mid_observe(bridge, whole_report):
@@ -392,8 +394,8 @@ def stopped_mid_observe(bridge, whole_report):
     same page is then read whole again."""
     pid = browser_pid()
     if check("the browser's main process is known", pid is not None):
-        observe_cut_off(bridge, "the browser stopped partway", lambda: os.kill(pid, signal.SIGSTOP),
-                        lambda: os.kill(pid, signal.SIGCONT))
+        observe_cut_off(bridge, "the browser stopped partway", whole_report,
+                        lambda: os.kill(pid, signal.SIGSTOP), lambda: os.kill(pid, signal.SIGCONT))
         bridge.expect_within("the browser going on", 10, whole_report)
 
 
@@ -419,8 +421,8 @@ def killed_mid_observe(whole_report):
         bridge.expect("kill: the list read whole, timed", "observe", whole_report)
     pid = browser_pid()
     if check("kill: the browser's main process is known", pid is not None):
-        observe_cut_off(bridge, "the browser killed partway", lambda: os.kill(pid, signal.SIGKILL),
-                        fractions=(0.3,))
+        observe_cut_off(bridge, "the browser killed partway", whole_report,
+                        lambda: os.kill(pid, signal.SIGKILL), fractions=(0.6,))
     bridge.finish()
 
 

@@ -8,6 +8,11 @@
 namespace dashbridge {
 namespace {
 
+// The longest message taken: a few times the longest reply the binding asks for (the
+// list of a page's descendants, about 2 MB at its bound), so that a peer's word does not
+// decide the memory a reply costs. A longer one ends the connection.
+constexpr long kMaxMessageBytes = 16 * 1024 * 1024;
+
 // One address of the "unix" transport: never a list, which libdbus would try in turn
 // and which may name other transports.
 bool isSingleUnixAddress(const std::string& address) {
@@ -68,6 +73,7 @@ std::shared_ptr<DBusLink> DBusLink::connect(const std::string& address, bool mes
   DBusConnection* connection = openBefore(address, deadline);
   if (connection == nullptr) return nullptr;
   dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  dbus_connection_set_max_message_size(connection, kMaxMessageBytes);
   std::shared_ptr<DBusLink> link(new DBusLink(connection));
   bool up = messageBus ? link->registerWithBus(deadline) : link->exchangeUntil(deadline, [&] {
     return dbus_connection_get_is_authenticated(connection);

@@ -719,6 +719,21 @@ TEST_P(AtspiAccessibilityTest, ChildrenClaimedPastTheBoundAreNeverAskedFor) {
   for (const FakeAtspiPeer::Call& call : peer_.calls()) EXPECT_NE(call.member, "DoAction");
 }
 
+// A reply far longer than any the binding asks for is not taken: it ends its connection,
+// and the command's reads are cut off.
+TEST_P(AtspiAccessibilityTest, AReplyLongerThanAnyAskedForIsNotTaken) {
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_EQ(items.size(), 6u);
+  peer_.answer("/button", "GetAll",
+               "({'Name': <'" + std::string(17 * 1024 * 1024, 'x') + "'>, 'Description': <''>},)");
+  services_.forgetReads();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(services_.copyAttributeValue(items[0], "AXTitle").result, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::unanswered);
+}
+
 // A list past the bound is not made into elements either.
 TEST_P(AtspiAccessibilityTest, AListOfChildrenPastTheBoundIsNotTaken) {
   std::vector<Element> items = pageChildren(2.0);

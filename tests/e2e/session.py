@@ -399,10 +399,49 @@ def stopped_mid_observe(bridge, whole_report):
         bridge.expect_within("the browser going on", 10, whole_report)
 
 
+def sprayer_for(bridge):
+    """Starts a program of the user's that answers the bridge's calls on the bus in the
+    callees' place (sprayer.py); None when it does not come to watch the bus."""
+    address = os.path.join(WORK, "sprayer.socket")
+    if os.path.exists(address):
+        os.unlink(address)
+    process = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "sprayer.py"),
+                                str(bridge.process.pid), address], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([process.stdout], [], [], PAGE_SECONDS)
+    if check("the sprayer watches the bus", bool(ready) and process.stdout.readline() == b"ready\n"):
+        return process
+    process.kill()
+    process.wait(timeout=10)
+    return None
+
+
+def stop_sprayer(process):
+    """Ends the sprayer: the address it gave in the browser's place was never reached."""
+    if process is None:
+        return
+    process.terminate()
+    rest = process.communicate(timeout=10)[0]
+    check("the sprayer's own address was never reached", b"reached" not in rest, repr(rest))
+
+
+def sprayed_observes(bridge, whole_report):
+    """With the bridge's calls on the bus answered by another too, every reply is what it is
+    without it."""
+    sprayer = sprayer_for(bridge)
+    if sprayer is not None:
+        for _ in range(3):
+            bridge.expect("the bridge's calls answered by another too", "observe", whole_report)
+    stop_sprayer(sprayer)
+
+
 def killed_mid_observe(whole_report):
     """Last of all, as it ends the browser: a bridge of its own reads a list whole, then
     the browser is killed partway through an observe."""
     bridge = Bridge(os.environ["E2E_BRIDGE"])
+    # Its connections, and the browser's direct one, are made while another answers its
+    # calls on the bus too.
+    sprayer = sprayer_for(bridge)
     opened = bridge.send("open")
     check("kill: the bridge opens the browser", opened == result(browser=BROWSER_ID, opened=True),
           str(opened))
@@ -416,9 +455,11 @@ def killed_mid_observe(whole_report):
             wait_for_page(LOGIN + "/", "push button", "Sign in"):
         sign_in()
     if not dashboard_page("/websites/list"):
+        stop_sprayer(sprayer)
         return bridge.process.kill()
     if bridge.expect_within("kill: the list read whole", 20, whole_report):
         bridge.expect("kill: the list read whole, timed", "observe", whole_report)
+    stop_sprayer(sprayer)
     pid = browser_pid()
     if check("kill: the browser's main process is known", pid is not None):
         observe_cut_off(bridge, "the browser killed partway", whole_report,
@@ -581,6 +622,7 @@ def main():
     if dashboard_page("/websites/list"):
         bridge.expect("the first page", "observe", own_first)
         stopped_mid_observe(bridge, own_first)
+        sprayed_observes(bridge, own_first)
         bridge.expect("the first page", "next-page", result(clicked=True))
     if dashboard_page("/websites/list?page=2"):
         expect_and_replay(bridge, "the second page",

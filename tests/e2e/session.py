@@ -409,7 +409,8 @@ def sprayer_for(bridge):
                                 str(bridge.process.pid), address], stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
     ready, _, _ = select.select([process.stdout], [], [], PAGE_SECONDS)
-    if check("the sprayer watches the bus", bool(ready) and process.stdout.readline() == b"ready\n"):
+    if check("the sprayer watches the bus",
+             bool(ready) and process.stdout.readline() == b"ready\n"):
         return process
     process.kill()
     process.wait(timeout=10)

@@ -19,6 +19,17 @@ struct AttributeRequest {
   std::string_view attribute;
 };
 
+/// What cut the current command's reads of the browser short, so that they are not the
+/// whole page; the reads that were cut off gave neutral values.
+enum class ReadsCutOff {
+  none,
+  /// The browser stopped answering: a call timed out, its connection closed or the
+  /// command's deadline passed.
+  unanswered,
+  /// An element claimed more children than any reading keeps, and none was asked for.
+  pastBound,
+};
+
 /// The accessibility operations the bridge needs. One backend per platform, and the
 /// simulated desktop for tests.
 class AccessibilityServices {
@@ -48,6 +59,10 @@ class AccessibilityServices {
       std::span<const Element> elements) {
     return std::vector<std::optional<std::vector<Element>>>(elements.size());
   }
+  /// What cut this command's reads of the browser short, since the run loop's wait that
+  /// starts the command; the default, for a backend whose reads end only on their own
+  /// failures, is nothing.
+  virtual ReadsCutOff readsCutOff() { return ReadsCutOff::none; }
   /// Presses `element` as a user's click would; 0 when the press was delivered.
   virtual int press(const Element& element) = 0;
   /// True when both handles denote the same element.

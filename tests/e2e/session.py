@@ -362,6 +362,112 @@ def impostor_check(bridge):
         process.wait(timeout=10)
 
 
+def observe_cut_off(bridge, what, whole_report, cut, undo=lambda: None,
+                    fractions=(0.3, 0.5, 0.6, 0.7, 0.8, 0.9)):
+    """Sends "observe" once per fraction and calls `cut` partway through its reads (after
+    the command's wait of 0.05 s, at that fraction of the rest of the time the last whole
+    observe took), then `undo`. Each reply must be a failure, or the whole page where the
+    reads were done before the cut: never a report of a read cut off. At least one must
+    have been cut off."""
+    whole = next((seconds for action, _, seconds in reversed(bridge.timings)
+                  if action == "observe"), 0.2)
+    replies = []
+    for fraction in fractions:
+        bridge.process.stdin.write(b'{"action":"observe"}\n')
+        bridge.process.stdin.flush()
+        at = 0.05 + max(whole - 0.05, 0) * fraction
+        time.sleep(at)
+        cut()
+        ready, _, _ = select.select([bridge.process.stdout], [], [], REPLY_SECONDS)
+        reply = bridge.process.stdout.readline().decode().rstrip("\n") if ready else None
+        undo()
+        print(f"      cut {at:.3f} s into an observe of {whole:.3f} s: {reply}")
+        replies.append(reply)
+    failures = [reply for reply in replies if reply and reply.startswith('{"ok":false,')]
+    return check(f"{what}: observe",
+                 failures and all(reply in failures or reply == whole_report for reply in replies),
+                 f"expected failures or the whole page, got {replies}")
+
+
+def stopped_mid_observe(bridge, whole_report):
+    """The browser is stopped partway through an observe, and goes on after the reply: the
+    same page is then read whole again."""
+    pid = browser_pid()
+    if check("the browser's main process is known", pid is not None):
+        observe_cut_off(bridge, "the browser stopped partway", whole_report,
+                        lambda: os.kill(pid, signal.SIGSTOP), lambda: os.kill(pid, signal.SIGCONT))
+        bridge.expect_within("the browser going on", 10, whole_report)
+
+
+def sprayer_for(bridge):
+    """Starts a program of the user's that answers the bridge's calls on the bus in the
+    callees' place (sprayer.py); None when it does not come to watch the bus."""
+    address = os.path.join(WORK, "sprayer.socket")
+    if os.path.exists(address):
+        os.unlink(address)
+    process = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "sprayer.py"),
+                                str(bridge.process.pid), address], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([process.stdout], [], [], PAGE_SECONDS)
+    if check("the sprayer watches the bus",
+             bool(ready) and process.stdout.readline() == b"ready\n"):
+        return process
+    process.kill()
+    process.wait(timeout=10)
+    return None
+
+
+def stop_sprayer(process):
+    """Ends the sprayer: the address it gave in the browser's place was never reached."""
+    if process is None:
+        return
+    process.terminate()
+    rest = process.communicate(timeout=10)[0]
+    check("the sprayer's own address was never reached", b"reached" not in rest, repr(rest))
+
+
+def sprayed_observes(bridge, whole_report):
+    """With the bridge's calls on the bus answered by another too, every reply is what it is
+    without it."""
+    sprayer = sprayer_for(bridge)
+    if sprayer is not None:
+        for _ in range(3):
+            bridge.expect("the bridge's calls answered by another too", "observe", whole_report)
+    stop_sprayer(sprayer)
+
+
+def killed_mid_observe(whole_report):
+    """Last of all, as it ends the browser: a bridge of its own reads a list whole, then
+    the browser is killed partway through an observe."""
+    bridge = Bridge(os.environ["E2E_BRIDGE"])
+    # Its connections, and the browser's direct one, are made while another answers its
+    # calls on the bus too.
+    sprayer = sprayer_for(bridge)
+    opened = bridge.send("open")
+    check("kill: the bridge opens the browser", opened == result(browser=BROWSER_ID, opened=True),
+          str(opened))
+    second_launch("--new-window", DASHBOARD + "/websites/list")
+    # The browser started again may have forgotten the sign-in; a sign-in page on its way
+    # to the list is left to go on.
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and shown_url() != DASHBOARD + "/websites/list":
+        time.sleep(0.2)
+    if shown_url() != DASHBOARD + "/websites/list" and \
+            wait_for_page(LOGIN + "/", "push button", "Sign in"):
+        sign_in()
+    if not dashboard_page("/websites/list"):
+        stop_sprayer(sprayer)
+        return bridge.process.kill()
+    if bridge.expect_within("kill: the list read whole", 20, whole_report):
+        bridge.expect("kill: the list read whole, timed", "observe", whole_report)
+    stop_sprayer(sprayer)
+    pid = browser_pid()
+    if check("kill: the browser's main process is known", pid is not None):
+        observe_cut_off(bridge, "the browser killed partway", whole_report,
+                        lambda: os.kill(pid, signal.SIGKILL), fractions=(0.6,))
+    bridge.finish()
+
+
 PRIVATE_PAGE = DASHBOARD + "/websites/list?sample=private-fields"
 # The fields of that page, by their names: each holds a text the browser may compute another
 # element's text from (a button's name, a heading's description, a cell's or a link's name),
@@ -516,6 +622,8 @@ def main():
         bridge.expect("the home page", "websites", result(clicked=True))
     if dashboard_page("/websites/list"):
         bridge.expect("the first page", "observe", own_first)
+        stopped_mid_observe(bridge, own_first)
+        sprayed_observes(bridge, own_first)
         bridge.expect("the first page", "next-page", result(clicked=True))
     if dashboard_page("/websites/list?page=2"):
         expect_and_replay(bridge, "the second page",
@@ -588,6 +696,7 @@ def main():
 
     bridge.finish()
     privacy_check()
+    killed_mid_observe(own_first)
     timings = [seconds for action, _, seconds in bridge.timings if action == "observe"]
     for action, what, seconds in bridge.timings:
         if action == "observe":

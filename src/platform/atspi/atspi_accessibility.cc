@@ -6,6 +6,7 @@
 
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/dbus_calls.h"
+#include "platform/atspi/peer_process.h"
 #include "platform/atspi/text_runs.h"
 #include "platform/roles.h"
 #include "platform/text.h"
@@ -39,6 +40,11 @@ constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod
 // bound, room for the entry fields' insides, the tables' columns and what lies past the
 // bound, in which a page the reading takes in full fits.
 constexpr gint32 kMaxDescendants = 24000;
+
+// The most children one bulk read takes, of all the elements it asks together (one level
+// of the page or of the window): as many as the page's whole snapshot may hold, so that a
+// level with more is past every reading's bound, and asking for them would only cost.
+constexpr std::size_t kMostChildren = 6000;
 
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
@@ -108,6 +114,8 @@ const DBusLink* AtspiAccessibilityServices::bus() {
     // A new bus has new names: what was known of the old one's applications is void.
     applications_.clear();
     bus_.reset();
+    registryCommand_ = 0;
+    browser_.reset();
   }
   // The variable the accessibility bus's launcher may set, else the launcher's answer.
   const char* variable = std::getenv("AT_SPI_BUS_ADDRESS");
@@ -131,7 +139,7 @@ void AtspiAccessibilityServices::announceListener() {
   // no signal to this connection, which asks for none, and this event carries a
   // rectangle, never text.
   CallBatch batch = newBatch();
-  batch.call(application(kRegistry), kRegistryPath, kRegistry, "RegisterEvent",
+  batch.call(registry(), kRegistryPath, kRegistry, "RegisterEvent",
              g_variant_new("(s)", "object:bounds-changed"), G_VARIANT_TYPE("()"),
              [this](GVariant* reply, const GError*) { listenerAnnounced_ = reply != nullptr; });
   batch.run();
@@ -146,7 +154,30 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(
   return created;
 }
 
-void AtspiAccessibilityServices::meet(AtspiApplication& application) {
+std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::registry() {
+  std::shared_ptr<AtspiApplication> registry = application(kRegistry);
+  if (registryCommand_ == command_) return registry;
+  registryCommand_ = command_;
+  registry->owner.clear();
+  CallBatch batch = newBatch();
+  batch.call(application(kBusDaemon), "/org/freedesktop/DBus", kBusDaemon, "GetNameOwner",
+             g_variant_new("(s)", kRegistry), G_VARIANT_TYPE("(s)"),
+             [&registry](GVariant* reply, const GError*) {
+               const char* owner = nullptr;
+               if (reply != nullptr) g_variant_get(reply, "(&s)", &owner);
+               if (owner != nullptr && owner[0] == ':') registry->owner = owner;
+             });
+  batch.run();
+  return registry;
+}
+
+void AtspiAccessibilityServices::meet(AtspiApplication& application, int process) {
+  // A direct connection that has closed gives way to the bus, and is asked for anew.
+  if (application.direct && !application.connection->connected()) {
+    application.connection = bus_;
+    application.direct = false;
+    application.directTried = false;
+  }
   if (application.directTried) return;
   application.directTried = true;
   std::optional<std::string> address;
@@ -173,6 +204,10 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application) {
   if (!address || address->empty()) return;
   std::shared_ptr<DBusLink> direct = DBusLink::connect(*address, false, timeoutMilliseconds_);
   if (direct == nullptr) return;
+  // Only the browser's own socket: the address came from the application, but whoever
+  // listens there answers for it.
+  std::optional<SocketPeer> peer = socketPeer(direct->socket());
+  if (!peer || !servesBrowser(*peer, process, processImage)) return;
   application.connection = std::move(direct);
   application.direct = true;
 }
@@ -195,8 +230,8 @@ std::vector<ObjectReference> AtspiAccessibilityServices::registeredApplications(
   if (!listenerAnnounced_) announceListener();
   std::optional<std::vector<ObjectReference>> found;
   CallBatch batch = newBatch();
-  batch.call(application(kRegistry), kRootPath, kAccessible, "GetChildren", nullptr,
-             G_VARIANT_TYPE("(a(so))"), [&found](GVariant* reply, const GError*) {
+  batch.call(registry(), kRootPath, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
+             [&found](GVariant* reply, const GError*) {
                if (reply == nullptr) return;
                GVariant* list = onlyValue(reply);
                found = referencesIn(list);
@@ -230,7 +265,8 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
   for (std::size_t i = 0; i < registered.size(); ++i) {
     if (processes[i] != processIdentifier) continue;
     Element found = handleOf(registered[i]);
-    meet(*atspiHandle(found)->application());
+    browser_ = atspiHandle(found)->application();
+    meet(*browser_, processIdentifier);
     return found;
   }
   return nullptr;
@@ -250,6 +286,23 @@ std::optional<int> AtspiAccessibilityServices::activeApplicationProcess() {
   batch.run();
   if (active.size() != 1) return std::nullopt;
   return processesOf(active).front();
+}
+
+ReadsCutOff AtspiAccessibilityServices::readsCutOff() {
+  if (browser_ != nullptr && browser_->unansweredCommand == command_) {
+    return ReadsCutOff::unanswered;
+  }
+  return pastBoundCommand_ == command_ ? ReadsCutOff::pastBound : ReadsCutOff::none;
+}
+
+bool AtspiAccessibilityServices::takeChildren(std::size_t count) {
+  if (count > childrenLeft_) {
+    childrenLeft_ = 0;
+    pastBoundCommand_ = command_;
+    return false;
+  }
+  childrenLeft_ -= count;
+  return true;
 }
 
 void AtspiAccessibilityServices::setMessagingTimeout(const Element&, double seconds) {
@@ -447,6 +500,10 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
                      gint32 count = claimed.value_or(-1);
                      if (count < 0) return then(std::nullopt);
                      if (count == 0) return then(std::vector<Element>{});
+                     // The claim is weighed before any child is asked for.
+                     if (!takeChildren(static_cast<std::size_t>(count))) {
+                       return then(std::nullopt);
+                     }
                      auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
                          static_cast<std::size_t>(count));
                      auto done = joinAfter(children->size(), [this, children, then] {
@@ -487,7 +544,10 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
                  return then(std::nullopt);
                }
                GVariant* list = onlyValue(reply);
-               std::optional<std::vector<Element>> children = handlesOf(referencesIn(list));
+               std::optional<std::vector<Element>> children;
+               if (takeChildren(g_variant_n_children(list))) {
+                 children = handlesOf(referencesIn(list));
+               }
                g_variant_unref(list);
                then(std::move(children));
              });
@@ -769,6 +829,7 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
     }
   }
   if (elements.empty() && runs.empty()) return reads;
+  childrenLeft_ = kMostChildren;
   CallBatch batch = newBatch();
   for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
@@ -823,6 +884,7 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
 int AtspiAccessibilityServices::press(const Element& element) {
   const AtspiElementHandle* handle = atspiHandle(element);
   if (handle == nullptr) return kUnsupported;
+  if (readsCutOff() != ReadsCutOff::none) return kFailed;
   bool done = false;
   CallBatch batch = newBatch();
   batch.call(handle->application(), handle->path(), "org.a11y.atspi.Action", "DoAction",

@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,7 +27,13 @@ namespace dashbridge {
 /// error, and every reply that is not what the protocol says, reads as "no value".
 class AtspiAccessibilityServices : public AccessibilityServices {
  public:
-  AtspiAccessibilityServices() = default;
+  using Clock = DBusLink::Clock;
+  /// The limit on each command's reads of the browser, from the start of the command:
+  /// past it the browser counts as not answering for the rest of the command.
+  static constexpr std::chrono::milliseconds kCommandDeadline{10000};
+
+  explicit AtspiAccessibilityServices(std::chrono::milliseconds commandDeadline = kCommandDeadline)
+      : commandDeadline_(commandDeadline) {}
   AtspiAccessibilityServices(const AtspiAccessibilityServices&) = delete;
   AtspiAccessibilityServices& operator=(const AtspiAccessibilityServices&) = delete;
 
@@ -47,7 +54,11 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// application whose text runs are children of the binding's making.
   std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
       std::span<const Element> elements) override;
-  /// Does the element's default action, its first.
+  /// Cut off when the application createApplication made last stopped answering in this
+  /// command, or when a read of this command met more children than a level may hold.
+  ReadsCutOff readsCutOff() override;
+  /// Does the element's default action, its first; nothing after a read of this command
+  /// was cut off.
   int press(const Element& element) override;
   bool equal(const Element& a, const Element& b) override;
   std::size_t hash(const Element& element) override;
@@ -55,14 +66,17 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// The process of the application whose frame is active (the one that has the keyboard
   /// focus), as the bus daemon knows it; none when no frame, or more than one, is active.
   std::optional<int> activeApplicationProcess();
-  /// Starts a new command: everything read before is read again when asked for, and an
-  /// application that did not answer is asked again.
-  void forgetReads() { ++command_; }
+  /// Starts a new command, and its deadline: everything read before is read again when
+  /// asked for, and an application that did not answer is asked again.
+  void forgetReads() {
+    ++command_;
+    deadline_ = Clock::now() + commandDeadline_;
+  }
 
  private:
   using Found = std::function<void(Element)>;
 
-  CallBatch newBatch() { return CallBatch(timeoutMilliseconds_, command_); }
+  CallBatch newBatch() { return CallBatch(timeoutMilliseconds_, command_, deadline_); }
   /// The accessibility bus, connected when first needed or when it has closed; null
   /// when it cannot be reached.
   const DBusLink* bus();
@@ -72,9 +86,17 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   void announceListener();
   /// The application of that bus name, known from now on.
   std::shared_ptr<AtspiApplication> application(const std::string& busName);
-  /// Once per application: moves it to its direct connection, where it offers one, and
-  /// learns from its toolkit whether it keeps text in its elements.
-  void meet(AtspiApplication& application);
+  /// The registry, with its owner on the bus asked of the bus daemon once per command
+  /// (the registry may have started again under another unique name); no call goes to
+  /// it while the bus daemon names no owner.
+  std::shared_ptr<AtspiApplication> registry();
+  /// Once per application: moves it to its direct connection, where it offers one whose
+  /// other end is `process` or serves it, and learns from its toolkit whether it keeps
+  /// text in its elements.
+  void meet(AtspiApplication& application, int process);
+  /// Whether a bulk read may still take `count` more children; when not, the command's
+  /// reads are past the bound, and none of them is asked for.
+  bool takeChildren(std::size_t count);
   /// The handle of `reference`.
   Element handleOf(const ObjectReference& reference);
   /// The applications registered on the bus (the children of its desktop); empty when
@@ -122,6 +144,15 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;
   int timeoutMilliseconds_ = 2000;
   std::uint64_t command_ = 1;
+  std::chrono::milliseconds commandDeadline_;
+  Clock::time_point deadline_ = Clock::time_point::max();  // none before the first command
+  std::uint64_t registryCommand_ = 0;  // the command that asked for the registry's owner
+  /// The application createApplication made last: the browser.
+  std::shared_ptr<AtspiApplication> browser_;
+  /// The children the current bulk read may still take, and the last command in which a
+  /// read met more.
+  std::size_t childrenLeft_ = 0;
+  std::uint64_t pastBoundCommand_ = 0;
 };
 
 }  // namespace dashbridge

@@ -17,14 +17,27 @@ namespace dashbridge {
 struct AtspiApplication {
   /// Reached over `bus` (null: not at all) until connectDirectly moves it.
   AtspiApplication(std::string name, std::shared_ptr<DBusLink> bus)
-      : busName(std::move(name)), connection(std::move(bus)) {}
+      : busName(std::move(name)), connection(std::move(bus)) {
+    if (busName.starts_with(':') || busName == DBUS_SERVICE_DBUS) owner = busName;
+  }
   AtspiApplication(const AtspiApplication&) = delete;
   AtspiApplication& operator=(const AtspiApplication&) = delete;
 
-  /// Calls over a direct connection carry no destination.
-  const char* destination() const { return direct ? nullptr : busName.c_str(); }
+  /// Calls over a direct connection carry no destination; on the bus they go to the owner.
+  const char* destination() const { return direct ? nullptr : owner.c_str(); }
+  /// Whether `message`, a reply that came on the connection a call went out on, is the
+  /// application's: on the bus only its owner's reply is, the bus daemon setting every
+  /// sender; a direct connection has no one else on it.
+  bool sentBy(DBusMessage* message) const {
+    const char* sender = dbus_message_get_sender(message);
+    return direct || (sender != nullptr && owner == sender);
+  }
 
   std::string busName;
+  /// The unique name of the connection that owns `busName` on the bus, where calls go and
+  /// replies are taken from (the bus daemon's own name for the daemon); empty while a
+  /// well-known name's owner is not known, and no call is made.
+  std::string owner;
   std::shared_ptr<DBusLink> connection;  // null when the bus was out of reach
   bool direct = false;
   bool directTried = false;
@@ -32,7 +45,10 @@ struct AtspiApplication {
   /// It keeps an element's text in the element's own Text interface, a U+FFFC for each
   /// child object, and has no text children (Gecko, Firefox's engine, by its toolkit name).
   bool keepsTextInElements = false;
-  std::uint64_t stalledCommand = 0;  // the last command in which a call of it timed out
+  /// The last command in which it stopped answering: a call of it timed out, its
+  /// connection closed or was gone, the bus daemon said it was not there, or the command's
+  /// deadline passed. Its other calls of that command fail at once.
+  std::uint64_t unansweredCommand = 0;
 
   /// Its own cache (GetItems) as read in command `itemsCommand`: the objects by path, and
   /// the paths of the children of each object whose children are all there.

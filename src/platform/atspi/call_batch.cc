@@ -1,5 +1,6 @@
 #include "platform/atspi/call_batch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/atspi/dbus_message_values.h"
@@ -59,8 +60,12 @@ void CallBatch::call(const std::shared_ptr<AtspiApplication>& application, const
 }
 
 void CallBatch::send(Call call) {
-  std::shared_ptr<DBusLink> link = call.application->connection;
-  if (call.application->stalledCommand == command_ || link == nullptr || !link->connected()) {
+  AtspiApplication& callee = *call.application;
+  std::shared_ptr<DBusLink> link = callee.connection;
+  if (link == nullptr || !link->connected() || Clock::now() >= deadline_) {
+    callee.unansweredCommand = command_;
+  }
+  if (callee.unansweredCommand == command_ || (!callee.direct && callee.owner.empty())) {
     if (call.arguments != nullptr) g_variant_unref(call.arguments);
     call.done(nullptr, nullptr);
     return;
@@ -80,7 +85,7 @@ void CallBatch::send(Call call) {
   Open& open = open_.try_emplace(link.get(), Open{link, 0}).first->second;
   ++open.calls;
   inFlight_.emplace(key, Sent{std::move(call.application), call.replyType, std::move(call.done)});
-  due_.emplace_back(key, Clock::now() + timeout_);
+  due_.emplace_back(key, std::min(Clock::now() + timeout_, deadline_));
 }
 
 CallBatch::Sent CallBatch::take(std::unordered_map<Key, Sent, KeyHash>::iterator sent) {
@@ -118,6 +123,7 @@ void CallBatch::fail(const std::function<bool(const Key&, const Sent&)>& which,
     if (which(it->first, it->second)) failed.push_back(take(it));
     it = next;
   }
+  for (Sent& sent : failed) sent.application->unansweredCommand = command_;
   for (Sent& sent : failed) sent.done(nullptr, error);
 }
 
@@ -125,13 +131,20 @@ std::size_t CallBatch::collect(const DBusLink& link) {
   link.exchange();
   std::size_t finished = 0;
   while (DBusMessage* message = dbus_connection_pop_message(link.connection())) {
-    // Replies to calls already failed, second replies, signals and calls are dropped.
+    // Replies to calls already failed, second replies, replies from anyone but the
+    // callee, signals and calls are dropped.
     int type = dbus_message_get_type(message);
     auto sent = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR
                     ? inFlight_.find(Key{&link, dbus_message_get_reply_serial(message)})
                     : inFlight_.end();
-    if (sent != inFlight_.end()) {
+    bool fromCallee = sent != inFlight_.end() && sent->second.application->sentBy(message);
+    // The bus daemon's error for a call to another: the callee is not there, or left
+    // without replying.
+    bool calleeGone = sent != inFlight_.end() && !fromCallee && type == DBUS_MESSAGE_TYPE_ERROR &&
+                      sentByBusDaemon(message);
+    if (fromCallee || calleeGone) {
       Sent answered = take(sent);
+      if (calleeGone) answered.application->unansweredCommand = command_;
       finish(answered, message);
       ++finished;
     }
@@ -158,10 +171,16 @@ void CallBatch::receive() {
     for (const auto& link : links) collect(*link);
   }
   if (inFlight_.contains(oldest) && Clock::now() >= due) {
-    std::shared_ptr<AtspiApplication> overdue = inFlight_.at(oldest).application;
-    overdue->stalledCommand = command_;
+    // At the command's deadline every call is given up, else the overdue one's
+    // application's.
+    std::shared_ptr<AtspiApplication> overdue =
+        due >= deadline_ ? nullptr : inFlight_.at(oldest).application;
     failWith(G_IO_ERROR_TIMED_OUT, "Timeout was reached", [&](const GError* error) {
-      fail([&overdue](const Key&, const Sent& sent) { return sent.application == overdue; }, error);
+      fail(
+          [&overdue](const Key&, const Sent& sent) {
+            return overdue == nullptr || sent.application == overdue;
+          },
+          error);
     });
   }
   for (const auto& link : links) {

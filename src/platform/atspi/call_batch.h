@@ -21,18 +21,21 @@ namespace dashbridge {
 /// D-Bus calls to accessible applications kept in flight together: each is sent as soon
 /// as fewer than a window's worth are waiting, and run() waits until every reply is in.
 /// Everything happens on the calling thread: run() writes the calls, waits on the
-/// sockets of the connections they went out on, and reads the replies itself. Each call
-/// gives up after the messaging time-out; an application that lets one time out is not
-/// answering, and its other calls of the same command fail at once instead of each
-/// waiting out its own time-out.
+/// sockets of the connections they went out on, and reads the replies itself. A reply is
+/// taken only from the application the call went to; anything else is dropped unread.
+/// Each call gives up after the messaging time-out, and every call at the command's
+/// deadline. An application that lets one time out, whose connection closes or is gone,
+/// or that the bus daemon says is not there, is not answering: its other calls of the
+/// same command fail at once instead of each waiting out its own time-out.
 class CallBatch {
  public:
+  using Clock = DBusLink::Clock;
   /// What a call gives its continuation: the reply, or null with the error (both null
   /// for a call never sent). The reply is the batch's; the continuation may make calls.
   using Done = std::function<void(GVariant* reply, const GError* error)>;
 
-  CallBatch(int timeoutMilliseconds, std::uint64_t command)
-      : timeout_(timeoutMilliseconds), command_(command) {}
+  CallBatch(int timeoutMilliseconds, std::uint64_t command, Clock::time_point deadline)
+      : timeout_(timeoutMilliseconds), command_(command), deadline_(deadline) {}
   CallBatch(const CallBatch&) = delete;
   CallBatch& operator=(const CallBatch&) = delete;
 
@@ -46,7 +49,6 @@ class CallBatch {
   void run();
 
  private:
-  using Clock = DBusLink::Clock;
   struct Call {
     std::shared_ptr<AtspiApplication> application;
     std::string path;
@@ -77,11 +79,13 @@ class CallBatch {
   /// Takes the call of `key` out of those in flight.
   Sent take(std::unordered_map<Key, Sent, KeyHash>::iterator sent);
   static void finish(Sent& sent, DBusMessage* reply);
-  /// Fails every call in flight of which `which` is true.
+  /// Fails every call in flight of which `which` is true; their applications are not
+  /// answering for the rest of the command.
   void fail(const std::function<bool(const Key&, const Sent&)>& which, const GError* error);
 
   std::chrono::milliseconds timeout_;
   std::uint64_t command_;
+  Clock::time_point deadline_;
   std::deque<Call> waiting_;
   std::unordered_map<Key, Sent, KeyHash> inFlight_;
   /// The calls sent, oldest first, with the time their replies are due; those answered

@@ -8,6 +8,11 @@
 namespace dashbridge {
 namespace {
 
+// The longest message taken: a few times the longest reply the binding asks for (the
+// list of a page's descendants, about 2 MB at its bound), so that a peer's word does not
+// decide the memory a reply costs. A longer one ends the connection.
+constexpr long kMaxMessageBytes = 16 * 1024 * 1024;
+
 // One address of the "unix" transport: never a list, which libdbus would try in turn
 // and which may name other transports.
 bool isSingleUnixAddress(const std::string& address) {
@@ -68,6 +73,7 @@ std::shared_ptr<DBusLink> DBusLink::connect(const std::string& address, bool mes
   DBusConnection* connection = openBefore(address, deadline);
   if (connection == nullptr) return nullptr;
   dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  dbus_connection_set_max_message_size(connection, kMaxMessageBytes);
   std::shared_ptr<DBusLink> link(new DBusLink(connection));
   bool up = messageBus ? link->registerWithBus(deadline) : link->exchangeUntil(deadline, [&] {
     return dbus_connection_get_is_authenticated(connection);
@@ -87,13 +93,17 @@ void DBusLink::exchange() const {
     dbus_connection_read_write(connection_, 0);
 }
 
-pollfd DBusLink::pollEntry() const {
+int DBusLink::socket() const {
   int fd = -1;
   dbus_connection_get_socket(connection_, &fd);
+  return fd;
+}
+
+pollfd DBusLink::pollEntry() const {
   // Until authenticated, queued messages wait for the handshake, not for room.
   bool output = dbus_connection_get_is_authenticated(connection_) &&
                 dbus_connection_has_messages_to_send(connection_);
-  return pollfd{fd, static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
+  return pollfd{socket(), static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
 }
 
 template <typename Ready>
@@ -116,19 +126,26 @@ bool DBusLink::registerWithBus(Clock::time_point deadline) {
   bool sent = dbus_connection_send(connection_, hello, &serial);
   dbus_message_unref(hello);
   int answer = DBUS_MESSAGE_TYPE_INVALID;
-  // Whatever else the bus sends first (its NameAcquired signal) is dropped.
+  // Whatever else the bus sends first (its NameAcquired signal) is dropped, and so is
+  // anything not from the bus daemon itself.
   return sent &&
-         exchangeUntil(deadline,
-                       [&] {
-                         while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-                           if (dbus_message_get_reply_serial(message) == serial) {
-                             answer = dbus_message_get_type(message);
-                           }
-                           dbus_message_unref(message);
-                         }
-                         return answer != DBUS_MESSAGE_TYPE_INVALID;
-                       }) &&
+         exchangeUntil(
+             deadline,
+             [&] {
+               while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+                 if (dbus_message_get_reply_serial(message) == serial && sentByBusDaemon(message)) {
+                   answer = dbus_message_get_type(message);
+                 }
+                 dbus_message_unref(message);
+               }
+               return answer != DBUS_MESSAGE_TYPE_INVALID;
+             }) &&
          answer == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+}
+
+bool sentByBusDaemon(DBusMessage* message) {
+  const char* sender = dbus_message_get_sender(message);
+  return sender != nullptr && std::strcmp(sender, DBUS_SERVICE_DBUS) == 0;
 }
 
 void waitForSockets(std::vector<pollfd>& entries, DBusLink::Clock::time_point deadline) {

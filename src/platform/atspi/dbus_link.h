@@ -27,6 +27,8 @@ class DBusLink {
   DBusLink& operator=(const DBusLink&) = delete;
 
   DBusConnection* connection() const { return connection_; }
+  /// The connection's socket.
+  int socket() const;
   bool connected() const { return dbus_connection_get_is_connected(connection_); }
   /// Writes what is queued and reads what has come in, without waiting; a peer that has
   /// gone is noticed here.
@@ -45,6 +47,10 @@ class DBusLink {
 
   DBusConnection* connection_;
 };
+
+/// Whether `message` comes from the bus daemon itself: the daemon sets every sender, and
+/// no one else can send under its name.
+bool sentByBusDaemon(DBusMessage* message);
 
 /// Waits until one of `entries` is ready, or until `deadline`.
 void waitForSockets(std::vector<pollfd>& entries, DBusLink::Clock::time_point deadline);

@@ -1,9 +1,14 @@
 #include "platform/atspi/atspi_accessibility.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -95,20 +100,58 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
 
   // Every attribute of every element of `level` in one bulk read.
   std::vector<AttributeRead> readAll(const std::vector<Element>& level) {
-    static const char* const kAttributes[] = {
-        "AXRole",        "AXEnabled", "AXSelected", "AXChildren", "AXTitle",
-        "AXDescription", "AXValue",   "AXSubrole",  "AXURL",      "AXServesAsTitleForUIElements"};
+    return readAll(services_, level);
+  }
+  static std::vector<AttributeRead> readAll(AtspiAccessibilityServices& services,
+                                            const std::vector<Element>& level) {
     std::vector<AttributeRequest> requests;
     for (const Element& element : level) {
       for (const char* attribute : kAttributes) requests.push_back({&element, attribute});
     }
-    return services_.copyAttributeValues(requests);
+    return services.copyAttributeValues(requests);
+  }
+  static constexpr const char* kAttributes[] = {
+      "AXRole",        "AXEnabled", "AXSelected", "AXChildren", "AXTitle",
+      "AXDescription", "AXValue",   "AXSubrole",  "AXURL",      "AXServesAsTitleForUIElements"};
+
+  // What `services` reads of the application's whole tree: every attribute of every
+  // element, level by level from the focused window, as text.
+  static std::vector<std::string> wholeTree(AtspiAccessibilityServices& services) {
+    Element application = services.createApplication(FakeAtspiPeer::process());
+    if (!application) return {"no application"};
+    AttributeRead window = services.copyAttributeValue(application, "AXFocusedWindow");
+    std::vector<Element> level;
+    if (const Element* frame = std::get_if<Element>(&window.value)) level.push_back(*frame);
+    std::vector<std::string> seen;
+    for (int depth = 0; !level.empty() && depth < 10; ++depth) {
+      std::vector<AttributeRead> reads = readAll(services, level);
+      std::vector<Element> next;
+      for (std::size_t i = 0; i < reads.size(); ++i) {
+        seen.push_back(shown(reads[i]));
+        if (i % 10 != 3) continue;  // the "AXChildren" reads
+        if (auto* kids = std::get_if<std::vector<Element>>(&reads[i].value); kids) {
+          next.insert(next.end(), kids->begin(), kids->end());
+        }
+      }
+      level = std::move(next);
+    }
+    return seen;
+  }
+
+  static std::string shown(const AttributeRead& read) {
+    if (read.result != 0) return "(failed)";
+    if (const auto* text = std::get_if<std::string>(&read.value)) return "'" + *text + "'";
+    if (const bool* flag = std::get_if<bool>(&read.value)) return *flag ? "true" : "false";
+    if (const auto* list = std::get_if<std::vector<Element>>(&read.value)) {
+      return std::to_string(list->size()) + " elements";
+    }
+    return std::holds_alternative<Element>(read.value) ? "an element" : "another value";
   }
 
   // The application's focused window, with the messaging time-out set to `seconds`; null
   // when there is none.
   Element focusedWindow(double seconds) {
-    application_ = services_.createApplication(FakeAtspiPeer::kProcess);
+    application_ = services_.createApplication(FakeAtspiPeer::process());
     if (!application_) return nullptr;
     services_.setMessagingTimeout(application_, seconds);
     AttributeRead window = services_.copyAttributeValue(application_, "AXFocusedWindow");
@@ -160,7 +203,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
 TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   testing::internal::CaptureStderr();
   int messagesBefore = glibMessages;
-  Element application = services_.createApplication(FakeAtspiPeer::kProcess);
+  Element application = services_.createApplication(FakeAtspiPeer::process());
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 2.0);
   AttributeRead window = services_.copyAttributeValue(application, "AXFocusedWindow");
@@ -212,13 +255,15 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   EXPECT_EQ(services_.press(all[2]), 0);
 
   std::vector<FakeAtspiPeer::Call> calls = peer_.calls();
-  // The one registration, for an event without text, comes right after the bus's Hello,
-  // before any read.
-  ASSERT_GE(calls.size(), 2u);
+  // The one registration, for an event without text, comes right after the bus's Hello
+  // and the question who owns the registry's name, before any read.
+  ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[0].member, "Hello");
-  EXPECT_EQ(calls[1].member, "RegisterEvent");
-  EXPECT_EQ(calls[1].path, "/org/a11y/atspi/registry");
-  EXPECT_EQ(calls[1].arguments, "('object:bounds-changed',)");
+  EXPECT_EQ(calls[1].member, "GetNameOwner");
+  EXPECT_EQ(calls[1].arguments, "('org.a11y.atspi.Registry',)");
+  EXPECT_EQ(calls[2].member, "RegisterEvent");
+  EXPECT_EQ(calls[2].path, "/org/a11y/atspi/registry");
+  EXPECT_EQ(calls[2].arguments, "('object:bounds-changed',)");
   for (const FakeAtspiPeer::Call& call : calls) {
     if (call.path == "/entry" || call.path == "/password") {
       EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.path << " " << call.member;
@@ -229,7 +274,7 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
     EXPECT_NE(call.path, "/entry/text");
     EXPECT_NE(call.path, "/hidden/text");
     EXPECT_NE(call.member, "AddMatch");
-    EXPECT_TRUE(call.member != "RegisterEvent" || &call == &calls[1]);
+    EXPECT_TRUE(call.member != "RegisterEvent" || &call == &calls[2]);
     // On a direct connection no call but those to the bus carries a destination.
     if (GetParam() && call.path != "/org/freedesktop/DBus" && call.member != "GetChildren" &&
         call.member != "RegisterEvent") {
@@ -315,12 +360,12 @@ TEST_P(AtspiAccessibilityTest, AnnouncesTheListenerUntilTheRegistryTakesIt) {
     return count;
   };
   peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "!");
-  EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+  EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::process()));
   EXPECT_EQ(registrations(), 1);
   peer_.answer("/org/a11y/atspi/registry", "RegisterEvent", "()");
   for (int command = 0; command < 3; ++command) {
     services_.forgetReads();
-    EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::kProcess));
+    EXPECT_TRUE(services_.createApplication(FakeAtspiPeer::process()));
   }
   EXPECT_EQ(registrations(), 2);
 }
@@ -521,6 +566,306 @@ TEST_P(AtspiAccessibilityTest, AReplyWithAnInvalidObjectPathIsAFailedRead) {
   expectFailedRead("/button", "//utton", page, "AXChildren");
 }
 
+// A program beside the browser answers every call over the bus before the callee does,
+// for its own serial and the next ones: a plausible answer (no children, another role, an
+// impostor's own address for the direct connection, another owner, another process) or an
+// error. None of it is taken: the tree reads as it does without it, and the impostor is
+// never reached.
+TEST_P(AtspiAccessibilityTest, RepliesOfAThirdPartyAreNeverTaken) {
+  std::vector<std::string> alone;
+  {
+    AtspiAccessibilityServices services;
+    alone = wholeTree(services);
+  }
+  ASSERT_GT(alone.size(), 50u);
+  FakeAtspiPeer impostor(false);
+  peer_.interpose(
+      [&impostor](const std::string&, const std::string& member) -> std::optional<std::string> {
+        if (member == "GetApplicationBusAddress") return "('" + impostor.address() + "',)";
+        if (member == "GetChildren") return "(@a(so) [],)";
+        if (member == "GetRole") return "(uint32 43,)";
+        if (member == "GetNameOwner") return std::string("('") + FakeAtspiPeer::kThirdParty + "',)";
+        if (member == "GetConnectionUnixProcessID") return "(uint32 1,)";
+        return std::nullopt;
+      });
+  peer_.answerAfter(2);  // the callee's replies come after the third party's
+  peer_.forgetCalls();
+  auto start = std::chrono::steady_clock::now();
+  AtspiAccessibilityServices services;
+  EXPECT_EQ(wholeTree(services), alone);
+  EXPECT_EQ(services.readsCutOff(), ReadsCutOff::none);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_TRUE(impostor.calls().empty());
+  bool direct = false;
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) direct = direct || !call.hasDestination;
+  EXPECT_EQ(direct, GetParam());
+}
+
+// Calls that do not end in a reply of the callee's own cut the command's reads off, and
+// the press that would follow them is never made; a reply that is the callee's own error
+// is a failed read of its own and cuts nothing off.
+class CutOffTest : public AtspiAccessibilityTest {
+ protected:
+  // Reads the page's children with `cut` done while the calls are in flight.
+  void readWhile(const std::function<void()>& cut, ReadsCutOff expected) {
+    std::vector<Element> items = pageChildren(0.3);
+    ASSERT_EQ(items.size(), 6u);
+    services_.forgetReads();
+    peer_.answerAfter(100);
+    std::thread cutting([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      cut();
+    });
+    auto start = std::chrono::steady_clock::now();
+    std::vector<AttributeRead> reads = readAll(items);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cutting.join();
+    EXPECT_LT(seconds, 0.3 + 0.4);
+    EXPECT_EQ(services_.readsCutOff(), expected);
+    peer_.forgetCalls();
+    peer_.answerAfter(0);
+    int pressed = services_.press(items[0]);
+    bool asked = false;
+    for (const FakeAtspiPeer::Call& call : peer_.calls())
+      asked = asked || call.member == "DoAction";
+    EXPECT_EQ(asked, expected == ReadsCutOff::none);
+    if (expected != ReadsCutOff::none) {
+      EXPECT_NE(pressed, 0);
+    }
+    // The next command starts afresh.
+    services_.forgetReads();
+    EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::none);
+  }
+};
+
+TEST_P(CutOffTest, AnErrorOfTheCalleesOwnCutsNothingOff) {
+  readWhile([this] { peer_.answer("/button", "GetAll", "!org.freedesktop.DBus.Error.Failed"); },
+            ReadsCutOff::none);
+}
+
+TEST_P(CutOffTest, AnApplicationThatStopsAnsweringMidReadCutsItOff) {
+  readWhile([this] { peer_.stopAnswering(); }, ReadsCutOff::unanswered);
+}
+
+TEST_P(CutOffTest, AnApplicationThatQuitsMidReadCutsItOff) {
+  readWhile([this] { peer_.closeConnections(); }, ReadsCutOff::unanswered);
+}
+
+// The bus daemon's word that the callee has left cuts the reads over the bus off; its
+// direct connection, where it has one, still answers.
+TEST_P(CutOffTest, AnApplicationDroppedByTheBusMidReadCutsTheBusReadsOff) {
+  readWhile([this] { peer_.dropApplication(); },
+            GetParam() ? ReadsCutOff::none : ReadsCutOff::unanswered);
+}
+
+// Every call answered just inside the time-out, through a chain of 35 groups: the
+// command's reads end at its deadline, not after every level's calls.
+TEST_P(AtspiAccessibilityTest, AtTheDeadlineTheCommandsReadsEnd) {
+  std::vector<std::string> chain;
+  for (int i = 0; i < 35; ++i) chain.push_back("/g" + std::to_string(i));
+  peer_.answer("/page", "GetChildren", children({chain[0]}));
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    peer_.answer(chain[i], "GetRole", "(uint32 39,)");
+    peer_.answer(chain[i], "GetState", states(kShown));
+    peer_.answer(chain[i], "GetChildren",
+                 i + 1 < chain.size() ? children({chain[i + 1]}) : "(@a(so) [],)");
+  }
+  AtspiAccessibilityServices services(std::chrono::milliseconds(1000));
+  services.forgetReads();
+  Element application = services.createApplication(FakeAtspiPeer::process());
+  ASSERT_TRUE(application);
+  services.setMessagingTimeout(application, 0.3);
+  AttributeRead window = services.copyAttributeValue(application, "AXFocusedWindow");
+  ASSERT_EQ(window.result, 0);
+  peer_.answerAfter(250);
+  auto start = std::chrono::steady_clock::now();
+  std::vector<Element> level{std::get<Element>(window.value)};
+  int depth = 0;
+  for (; !level.empty(); ++depth) {
+    std::vector<AttributeRequest> requests;
+    for (const Element& element : level) {
+      requests.push_back({&element, "AXRole"});
+      requests.push_back({&element, "AXChildren"});
+    }
+    std::vector<AttributeRead> reads = services.copyAttributeValues(requests);
+    std::vector<Element> next;
+    for (std::size_t i = 1; i < reads.size(); i += 2) {
+      if (auto* kids = std::get_if<std::vector<Element>>(&reads[i].value); kids) {
+        next.insert(next.end(), kids->begin(), kids->end());
+      }
+    }
+    level = std::move(next);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(depth, 10);
+  EXPECT_LT(seconds, 1.0 + 0.3);
+  EXPECT_EQ(services.readsCutOff(), ReadsCutOff::unanswered);
+}
+
+// Children claimed past what a level may hold are never asked for: the read fails at
+// once, the command's reads are past the bound, and nothing is pressed in it. Claims
+// within the bound are read whole.
+TEST_P(AtspiAccessibilityTest, ChildrenClaimedPastTheBoundAreNeverAskedFor) {
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_EQ(items.size(), 6u);
+  peer_.answer("/button", "GetChildren", "!");  // the application lacks GetChildren
+  peer_.answer("/misnamed", "GetChildren", "!");
+  for (std::string path : {"/button/", "/misnamed/"}) {
+    peer_.answer(path.substr(0, path.size() - 1), "GetChildAtIndex", [path](GVariant* arguments) {
+      gint32 index = 0;
+      g_variant_get(arguments, "(i)", &index);
+      return std::optional<std::string>("(" + reference(path + std::to_string(index)) + ",)");
+    });
+  }
+  struct Case {
+    const char* what;
+    int claimedByButton;
+    int claimedByOther;
+    bool pastBound;
+  };
+  const Case cases[] = {
+      {"a million", 1000000, 0, true},
+      {"a hundred thousand", 100000, 0, true},
+      {"one past a level's bound", 6001, 0, true},
+      {"two past it together", 1, 6000, true},
+      {"within it", 2, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer_.answer("/button", "Get", "(<" + std::to_string(c.claimedByButton) + ">,)");
+    peer_.answer("/misnamed", "Get", "(<" + std::to_string(c.claimedByOther) + ">,)");
+    services_.forgetReads();
+    peer_.forgetCalls();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    auto start = std::chrono::steady_clock::now();
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(
+        std::vector<AttributeRequest>{{&items[0], "AXChildren"}, {&items[4], "AXChildren"}});
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+    EXPECT_EQ(services_.readsCutOff(), c.pastBound ? ReadsCutOff::pastBound : ReadsCutOff::none);
+    std::size_t asked = 0;
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) asked += call.member == "GetChildAtIndex";
+    EXPECT_LE(asked, 6000u);
+    if (c.pastBound) {
+      EXPECT_NE(reads[0].result != 0 ? reads[0].result : reads[1].result, 0);
+      EXPECT_NE(services_.press(items[0]), 0);
+    } else {
+      ASSERT_EQ(reads[0].result, 0);
+      ASSERT_EQ(reads[1].result, 0);
+      EXPECT_EQ(std::get<std::vector<Element>>(reads[0].value).size(), 2u);
+      EXPECT_EQ(std::get<std::vector<Element>>(reads[1].value).size(), 3u);
+    }
+  }
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) EXPECT_NE(call.member, "DoAction");
+}
+
+// A reply far longer than any the binding asks for is not taken: it ends its connection,
+// and the command's reads are cut off.
+TEST_P(AtspiAccessibilityTest, AReplyLongerThanAnyAskedForIsNotTaken) {
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_EQ(items.size(), 6u);
+  peer_.answer("/button", "GetAll",
+               "({'Name': <'" + std::string(17 * 1024 * 1024, 'x') + "'>, 'Description': <''>},)");
+  services_.forgetReads();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(services_.copyAttributeValue(items[0], "AXTitle").result, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::unanswered);
+}
+
+// A list past the bound is not made into elements either.
+TEST_P(AtspiAccessibilityTest, AListOfChildrenPastTheBoundIsNotTaken) {
+  std::vector<Element> items = pageChildren(2.0);
+  ASSERT_EQ(items.size(), 6u);
+  struct Case {
+    const char* what;
+    int listed;
+    bool pastBound;
+  };
+  const Case cases[] = {{"as many as a level holds", 6000, false}, {"one more", 6001, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string many;
+    for (int i = 0; i < c.listed; ++i) {
+      many += (many.empty() ? "" : ", ") + reference("/x" + std::to_string(i));
+    }
+    peer_.answer("/button", "GetChildren", "(@a(so) [" + many + "],)");
+    services_.forgetReads();
+    AttributeRead read = services_.copyAttributeValue(items[0], "AXChildren");
+    EXPECT_EQ(services_.readsCutOff(), c.pastBound ? ReadsCutOff::pastBound : ReadsCutOff::none);
+    EXPECT_EQ(read.result == 0, !c.pastBound);
+  }
+}
+
+// The application's own direct connection is taken only when the process that listens on
+// its socket is the application's, or runs the same program; else the application is
+// read over the bus, as well.
+class DirectConnectionTest : public AtspiAccessibilityTest {};
+
+TEST_P(DirectConnectionTest, IsTakenOnlyFromTheApplicationsOwnProcess) {
+  char program[] = "/bin/sleep";
+  char seconds[] = "30";
+  char* argv[] = {program, seconds, nullptr};
+  pid_t other = 0;
+  ASSERT_EQ(posix_spawn(&other, program, nullptr, nullptr, argv, environ), 0);
+  struct Case {
+    const char* what;
+    pid_t process;  // the application's, as the bus daemon tells it
+    bool direct;
+  };
+  const Case cases[] = {{"this process, which listens on the socket", getpid(), true},
+                        {"another program's", other, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer_.answer("/org/freedesktop/DBus", "GetConnectionUnixProcessID",
+                 "(uint32 " + std::to_string(c.process) + ",)");
+    peer_.forgetCalls();
+    AtspiAccessibilityServices services;
+    Element application = services.createApplication(c.process);
+    ASSERT_TRUE(application);
+    AttributeRead window = services.copyAttributeValue(application, "AXFocusedWindow");
+    ASSERT_EQ(window.result, 0);
+    EXPECT_EQ(services.copyAttributeValue(std::get<Element>(window.value), "AXRole").value,
+              AttributeValue(std::string("AXWindow")));
+    bool direct = false;
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) direct = direct || !call.hasDestination;
+    EXPECT_EQ(direct, c.direct);
+  }
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+}
+
+// A direct connection that closes while the application goes on cuts that command's reads
+// off; the next command reads the application again, over a new direct connection.
+TEST_P(DirectConnectionTest, OneThatClosesIsMadeAgain) {
+  Element frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame);
+  peer_.closeDirectConnections();
+  services_.forgetReads();
+  EXPECT_NE(services_.copyAttributeValue(frame, "AXRole").result, 0);
+  EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::unanswered);
+  services_.forgetReads();
+  peer_.forgetCalls();
+  frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(services_.copyAttributeValue(frame, "AXRole").value,
+            AttributeValue(std::string("AXWindow")));
+  EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::none);
+  bool direct = false;
+  for (const FakeAtspiPeer::Call& call : peer_.calls()) direct = direct || !call.hasDestination;
+  EXPECT_TRUE(direct);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offered, DirectConnectionTest, testing::Values(true));
+
 // A table cell as Firefox gives it: its text 'shop.example.com ￼' in its own Text
 // interface, the U+FFFC standing for its one link, and no text children; next to it an
 // entry holding typed text.
@@ -624,6 +969,11 @@ TEST_P(TextInElementsTest, OffsetsThatDoNotFitTheTextFailTheRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, TextInElementsTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Direct" : "OverTheBus";
+                         });
+
+INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, CutOffTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Direct" : "OverTheBus";
                          });

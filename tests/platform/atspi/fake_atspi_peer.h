@@ -2,12 +2,14 @@
 #define DASHBRIDGE_TESTS_PLATFORM_ATSPI_FAKE_ATSPI_PEER_H_
 
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +20,18 @@ namespace dashbridge {
 /// private socket, on a thread of its own, that answers every call from a table of
 /// answers by object path and method, and keeps a record of the calls it received. It
 /// answers GetApplicationBusAddress with its own address when `direct`, so that the
-/// application is also reached over a connection of its own.
+/// application is also reached over a connection of its own. As a bus does, it sends
+/// each reply to a call over the bus as from the call's destination (the owner's unique
+/// name for the registry's well-known one).
 class FakeAtspiPeer {
  public:
   static constexpr const char* kApplication = ":1.7";
-  static constexpr int kProcess = 4242;
+  static constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+  static constexpr const char* kRegistryOwner = ":1.2";
+  static constexpr const char* kThirdParty = ":1.99";
+  /// The application's process, as the bus daemon tells it: this one, which also listens
+  /// on the direct connection's socket.
+  static int process() { return getpid(); }
 
   /// An answer: the reply's body (GVariant text form), or none for an error reply.
   using Answer = std::function<std::optional<std::string>(GVariant* arguments)>;
@@ -55,7 +64,13 @@ class FakeAtspiPeer {
       const char* name = nullptr;
       g_variant_get(arguments, "(&s)", &name);
       if (std::string(name) != kApplication) return std::optional<std::string>();
-      return std::optional<std::string>("(uint32 " + std::to_string(kProcess) + ",)");
+      return std::optional<std::string>("(uint32 " + std::to_string(process()) + ",)");
+    });
+    answer("/org/freedesktop/DBus", "GetNameOwner", [](GVariant* arguments) {
+      const char* name = nullptr;
+      g_variant_get(arguments, "(&s)", &name);
+      if (std::string(name) != kRegistry) return std::optional<std::string>();
+      return std::optional<std::string>(std::string("('") + kRegistryOwner + "',)");
     });
     answer("/org/a11y/atspi/accessible/root", "GetApplicationBusAddress", [this](GVariant*) {
       return std::optional<std::string>(direct_ ? "('" + address() + "',)" : "('',)");
@@ -107,8 +122,22 @@ class FakeAtspiPeer {
     spoiledFrom_ = std::move(from);
     spoiledTo_ = std::move(to);
   }
+  /// A third party's answer to a call at `path` of `member`: as Answer, else none for an
+  /// error reply.
+  using ThirdPartyAnswer =
+      std::function<std::optional<std::string>(const std::string& path, const std::string& member)>;
+  /// From now on, before each reply to a call over the bus, kThirdParty sends its own
+  /// replies to that call and to the next calls' serials too, as a program spraying
+  /// replies where the bus lets anyone send to anyone.
+  void interpose(ThirdPartyAnswer answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    thirdParty_ = std::move(answer);
+  }
   /// From now on, calls are received and recorded but never answered.
   void stopAnswering() { silent_ = true; }
+  /// From now on, the bus daemon answers calls over the bus to the application: it has
+  /// left the bus.
+  void dropApplication() { dropped_ = true; }
   /// From now on, calls are answered `milliseconds` after they came (0: at once).
   void answerAfter(int milliseconds) { delay_ = milliseconds; }
   /// Closes the connections to the bridge, as an application that quits does.
@@ -116,6 +145,15 @@ class FakeAtspiPeer {
     std::lock_guard<std::mutex> lock(mutex_);
     for (GDBusConnection* connection : connections_) {
       g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    }
+  }
+  /// Closes the direct connections only (those that said no Hello), the bus staying up.
+  void closeDirectConnections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (GDBusConnection* connection : connections_) {
+      if (!busConnections_.contains(connection)) {
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+      }
     }
   }
 
@@ -150,7 +188,16 @@ class FakeAtspiPeer {
     }
     std::string path = g_dbus_message_get_path(message);
     std::string member = g_dbus_message_get_member(message);
+    if (member == "Hello") {
+      std::lock_guard<std::mutex> lock(peer->mutex_);
+      peer->busConnections_.insert(connection);
+    }
+    const char* sentTo = g_dbus_message_get_destination(message);
+    // Who a reply comes from, on the bus; none on a direct connection.
+    std::optional<std::string> sender;
+    if (sentTo != nullptr) sender = std::string(sentTo) == kRegistry ? kRegistryOwner : sentTo;
     Answer answer;
+    ThirdPartyAnswer thirdParty;
     {
       std::lock_guard<std::mutex> lock(peer->mutex_);
       GVariant* body = g_dbus_message_get_body(message);
@@ -158,15 +205,24 @@ class FakeAtspiPeer {
       peer->calls_.push_back(
           Call{path, member, g_dbus_message_get_destination(message) != nullptr, arguments});
       g_free(arguments);
-      const char* destination = g_dbus_message_get_destination(message);
+      std::string destination = sentTo == nullptr                       ? ""
+                                : std::string(sentTo) == kRegistryOwner ? kRegistry
+                                                                        : sentTo;
       auto found = peer->answers_.end();
-      if (destination != nullptr) {
-        found = peer->answers_.find(std::string(destination) + " " + path + " " + member);
+      if (!destination.empty()) {
+        found = peer->answers_.find(destination + " " + path + " " + member);
       }
       if (found == peer->answers_.end()) found = peer->answers_.find(path + " " + member);
       if (found != peer->answers_.end()) answer = found->second;
+      if (sender) thirdParty = peer->thirdParty_;
     }
-    if (!peer->silent_) {
+    if (thirdParty) peer->sendThirdPartyReplies(connection, message, path, member, thirdParty);
+    if (peer->dropped_ && sender == kApplication) {
+      GDBusMessage* reply = g_dbus_message_new_method_error(
+          message, "org.freedesktop.DBus.Error.ServiceUnknown", "not there");
+      g_dbus_message_set_sender(reply, "org.freedesktop.DBus");
+      sendReply(connection, reply);
+    } else if (!peer->silent_) {
       std::optional<std::string> body;
       if (answer) body = answer(g_dbus_message_get_body(message));
       GDBusMessage* reply = nullptr;
@@ -181,6 +237,7 @@ class FakeAtspiPeer {
         reply = g_dbus_message_new_method_error(message, "org.freedesktop.DBus.Error.UnknownMethod",
                                                 "no such method");
       }
+      if (sender) g_dbus_message_set_sender(reply, sender->c_str());
       if (peer->delay_ == 0) {
         if (!peer->sendSpoiled(connection, reply)) sendReply(connection, reply);
       } else {
@@ -204,6 +261,25 @@ class FakeAtspiPeer {
     }
     g_object_unref(message);
     return nullptr;
+  }
+
+  // The third party's replies to `call` and to the serials of the calls after it.
+  void sendThirdPartyReplies(GDBusConnection* connection, GDBusMessage* call,
+                             const std::string& path, const std::string& member,
+                             const ThirdPartyAnswer& thirdParty) {
+    std::optional<std::string> body = thirdParty(path, member);
+    for (guint32 ahead = 0; ahead < 4; ++ahead) {
+      GDBusMessage* reply = nullptr;
+      if (body) {
+        reply = g_dbus_message_new_method_reply(call);
+        g_dbus_message_set_body(reply, g_variant_new_parsed(body->c_str()));
+      } else {
+        reply = g_dbus_message_new_method_error(call, "org.freedesktop.DBus.Error.Failed", "no");
+      }
+      g_dbus_message_set_reply_serial(reply, g_dbus_message_get_serial(call) + ahead);
+      g_dbus_message_set_sender(reply, kThirdParty);
+      sendReply(connection, reply);
+    }
   }
 
   // Sends `reply` spoiled and lets it go, if it holds what is to be spoiled.
@@ -239,6 +315,7 @@ class FakeAtspiPeer {
 
   bool direct_;
   std::atomic<bool> silent_{false};
+  std::atomic<bool> dropped_{false};
   std::atomic<int> delay_{0};
   GMainContext* context_;
   GMainLoop* loop_;
@@ -246,8 +323,10 @@ class FakeAtspiPeer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, Answer> answers_;
+  ThirdPartyAnswer thirdParty_;
   std::vector<Call> calls_;
   std::vector<GDBusConnection*> connections_;
+  std::set<GDBusConnection*> busConnections_;
   std::string spoiledFrom_;
   std::string spoiledTo_;
   std::atomic<guint32> spoiledSerial_{1u << 30};  // far from GDBus's own

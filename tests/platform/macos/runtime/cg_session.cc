@@ -13,8 +13,11 @@ extern "C" {
 // NULL outside a graphical login; otherwise a new dictionary of the session's entries.
 CFDictionaryRef CGSessionCopyCurrentDictionary(void) {
   const char* call = "CGSessionCopyCurrentDictionary";
-  const std::optional<dashbridge::SessionDictionary>& session =
-      dashbridge::macos_runtime::world().desktop().session;
+  dashbridge::SimulatedDesktop& desktop = dashbridge::macos_runtime::world().desktop();
+  // The session is read for the screen lock alone, so a timeline's steps due at a lock check
+  // happen here as they do in the simulated desktop's own check.
+  if (desktop.beforeLockCheck) desktop.beforeLockCheck();
+  const std::optional<dashbridge::SessionDictionary>& session = desktop.session;
   if (!session) return nullptr;
   __CFDictionary::Entries entries;
   for (const auto& [key, value] : *session) {

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "platform/atspi/atspi_replies.h"
 #include "platform/atspi/dbus_link.h"
 
 namespace dashbridge {
@@ -33,12 +30,6 @@ struct AtspiApplication {
   /// child object, and has no text children (Gecko, Firefox's engine, by its toolkit name).
   bool keepsTextInElements = false;
   std::uint64_t stalledCommand = 0;  // the last command in which a call of it timed out
-
-  /// Its own cache (GetItems) as read in command `itemsCommand`: the objects by path, and
-  /// the paths of the children of each object whose children are all there.
-  std::uint64_t itemsCommand = 0;
-  std::unordered_map<std::string, CacheItem> items;
-  std::unordered_map<std::string, std::vector<std::string>> childrenOf;
 };
 
 }  // namespace dashbridge

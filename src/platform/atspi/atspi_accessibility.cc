@@ -257,10 +257,10 @@ void AtspiAccessibilityServices::setMessagingTimeout(const Element&, double seco
 
 void AtspiAccessibilityServices::findActiveFrame(CallBatch& batch, const AtspiElementHandle& root,
                                                  Found found) {
-  // The root's children, then the role and states of each at once. No call that answers
-  // for many objects together is made: an application's own cache (Cache.GetItems) may
-  // hold the objects of a page, whose names are computed from what is typed into its
-  // fields. The frames' facts stay in their handles, so the window search asks no more.
+  // The root's children, then the role and states of each at once. The application's own
+  // cache (Cache.GetItems) is never asked: its one reply may hold a page's objects with
+  // their names, those computed from what is typed into its fields too. The frames' facts
+  // stay in their handles, so the window search asks no more of the one it starts from.
   std::shared_ptr<AtspiApplication> owner = root.application();
   batch.call(owner, root.path(), kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
              [this, &batch, owner, found](GVariant* reply, const GError*) {

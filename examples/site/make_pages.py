@@ -191,6 +191,22 @@ DASHBOARD["websites/list@sample=private-fields"] = list_page(
 DASHBOARD["websites/private-frame"] = page(
     "Embedded form", "<main>\n<input aria-label=\"Embedded field\">\n</main>\n")
 
+# Fields of the sign-in page beyond the two a user signs in with, each a way the browser
+# computes another element's text from what is typed: a button labelled by a field (named
+# by its placeholder alone), a link, a cell and a heading holding one, a heading described
+# by one. The end-to-end privacy check types into them while the page is the first of a
+# fresh browser, which a browser may keep in a cache of its own.
+SIGN_IN_EXTRAS = (
+    "<input id=\"deviceName\" placeholder=\"Name this device\">\n"
+    "<button type=\"button\" id=\"saveDevice\" aria-labelledby=\"saveDevice deviceName\">"
+    "Save</button>\n"
+    "<a href=\"/recover\"><input aria-label=\"Recovery email\"></a>\n"
+    "<table aria-label=\"Verification\">\n<tr><td><input aria-label=\"One-time code\"></td>"
+    "</tr>\n</table>\n"
+    "<h2>Company <input aria-label=\"Company code\"></h2>\n"
+    "<h2 aria-describedby=\"hint\">Forgot your password?</h2>\n"
+    "<input id=\"hint\" aria-label=\"Password hint\">\n")
+
 LOGIN = {
     # The provider's sign-in page. Signing in needs no account: the button goes on to the
     # dashboard, which starts the session.
@@ -198,7 +214,7 @@ LOGIN = {
         "<main>\n<h1>Sign in</h1>\n<form id=\"signIn\">\n"
         "<label>Email <input type=\"email\" name=\"email\" autocomplete=\"username\"></label>\n"
         "<label>Password <input type=\"password\" name=\"password\" "
-        "autocomplete=\"current-password\"></label>\n"
+        "autocomplete=\"current-password\"></label>\n" + SIGN_IN_EXTRAS +
         "<button type=\"submit\">Sign in</button>\n</form>\n</main>\n"
         "<script>\ndocument.getElementById('signIn').addEventListener('submit', (event) => {\n"
         "  event.preventDefault();\n"

@@ -479,17 +479,17 @@ CAPTURED_CALLS = "read,write,readv,writev,pread64,pwrite64,recvmsg,sendmsg,recvm
                  "recvfrom,sendto"
 
 
-def fields_by_name(element, found):
-    """The elements named as in PRIVATE_FIELDS below `element`, the embedded form's too."""
+def fields_by_name(element, found, names=PRIVATE_FIELDS):
+    """The elements named as in `names` below `element`, the embedded form's too."""
     try:
         name = element.get_name()
-        if name in PRIVATE_FIELDS and name not in found and \
+        if name in names and name not in found and \
                 element.get_state_set().contains(Atspi.StateType.EDITABLE):
             found[name] = element
         for i in range(element.get_child_count()):
             child = element.get_child_at_index(i)
             if child is not None:
-                fields_by_name(child, found)
+                fields_by_name(child, found, names)
     except GLib.Error:
         pass
     return found
@@ -527,12 +527,48 @@ def type_into(field, text):
     return holds()
 
 
+# The calls that start a thread or a process, captured to tell the bridge's own threads
+# from the processes it starts.
+STARTING_CALLS = "clone,clone3,fork,vfork"
+
+
+def own_calls(text):
+    """The calls in strace's capture (-f: each line begins with its thread's id) made by the
+    traced program's own threads: the one of the first line and every thread started by
+    one of them (with CLONE_THREAD). A process it starts, such as the browser that "open"
+    launches, is another program, with its own reads of the page."""
+    calls = [line.partition(" ")[::2] for line in text.splitlines()]
+    starts = re.compile(r"(?:<\.\.\. )?(?:clone3?|v?fork)[( ]")
+    started = {}  # thread -> [(whether a thread, the id started)]
+    unfinished = {}  # thread -> the first part of its call that has not returned yet
+    for thread, call in calls:
+        if not starts.match(call):
+            continue
+        if call.endswith("<unfinished ...>"):
+            unfinished[thread] = call
+            continue
+        call = unfinished.pop(thread, "") + call
+        child = re.search(r"= (\d+)$", call)
+        if child:
+            started.setdefault(thread, []).append(("CLONE_THREAD" in call, child.group(1)))
+    own = {calls[0][0]} if calls else set()
+    waiting = list(own)
+    while waiting:
+        for is_thread, child in started.get(waiting.pop(), []):
+            if is_thread and child not in own:
+                own.add(child)
+                waiting.append(child)
+    return [call for thread, call in calls if thread in own]
+
+
 def captured_bytes(capture):
-    """All bytes of the calls in strace's capture (-xx: every byte as \\xHH), in order."""
+    """All bytes of the calls of the bridge's own threads in strace's capture (-xx: every
+    byte as \\xHH), in order."""
     with open(capture, encoding="ascii", errors="replace") as file:
         text = file.read()
     return b"".join(bytes.fromhex(run.replace("\\x", ""))
-                    for run in re.findall(r'"((?:\\x[0-9a-f]{2})+)"', text))
+                    for call in own_calls(text)
+                    for run in re.findall(r'"((?:\\x[0-9a-f]{2})+)"', call))
 
 
 def contains(data, secret):
@@ -542,13 +578,47 @@ def contains(data, secret):
     return any(raw[i:i + 12] in data for i in range(len(raw) - 11))
 
 
+def captured_bridge(capture):
+    """A bridge whose process has every byte it reads or writes captured by strace."""
+    return Bridge(os.environ["E2E_BRIDGE"], ["strace", "-f", "-qq", "-o", capture, "-s",
+                                             "1000000", "-xx", "-e",
+                                             f"trace={CAPTURED_CALLS},{STARTING_CALLS}"])
+
+
+def finish_captured(bridge, capture, texts, what):
+    """Ends the captured bridge's input, waits for it, and checks that none of `texts` (by
+    what each is) is among the bytes its process read or wrote."""
+    bridge.process.stdin.close()
+    try:
+        bridge.process.wait(timeout=REPLY_SECONDS)
+    except subprocess.TimeoutExpired:
+        bridge.process.kill()
+    data = captured_bytes(capture)
+    leaks = [name for name, text in texts.items() if contains(data, text)]
+    # The bridge's own calls to the browser are in the capture, or it captured nothing.
+    captured = b"org.a11y.atspi.Accessible" in data
+    check(what, captured and not leaks,
+          "leaked: " + ", ".join(leaks) if captured else "no call of the bridge captured")
+
+
+def type_secrets(names, what):
+    """The user types a different secret into each field of the shown page named in `names`;
+    returns the secrets by field name, of the fields that then hold them."""
+    fields = fields_by_name(shown_document(), {}, names)
+    typed = {name: "".join(secrets.choice("bcdfghjkmnpqrstvwxz") for _ in range(24))
+             for name in names}
+    arrived = [name for name in names if name in fields and type_into(fields[name], typed[name])]
+    check(f"{what}: the user's text is in every field", arrived == names,
+          "missing in " + ", ".join(sorted(set(names) - set(arrived))))
+    return {name: typed[name] for name in arrived}
+
+
 def privacy_check():
     """The user types a different secret into each field of a signed-in page while a bridge
     reads it and presses on it; every byte that enters or leaves the bridge's process is
     captured, and no secret may be among them."""
     capture = os.path.join(WORK, "privacy.strace")
-    bridge = Bridge(os.environ["E2E_BRIDGE"], ["strace", "-f", "-qq", "-o", capture, "-s",
-                                               "1000000", "-xx", "-e", "trace=" + CAPTURED_CALLS])
+    bridge = captured_bridge(capture)
     opened = bridge.send("open")
     check("privacy: the bridge opens the browser", opened == result(browser=BROWSER_ID, opened=True),
           str(opened))
@@ -557,13 +627,7 @@ def privacy_check():
     if not wait_for_page(PRIVATE_PAGE, "push button", "Chat with us"):
         return bridge.process.kill()
     first = bridge.send("observe")  # the bridge now knows the window and listens to the bus
-    fields = fields_by_name(shown_document(), {})
-    typed = {name: "".join(secrets.choice("bcdfghjkmnpqrstvwxz") for _ in range(24))
-             for name in PRIVATE_FIELDS}
-    arrived = [name for name in PRIVATE_FIELDS
-               if name in fields and type_into(fields[name], typed[name])]
-    check("privacy: the user's text is in every field", arrived == PRIVATE_FIELDS,
-          "missing in " + ", ".join(sorted(set(PRIVATE_FIELDS) - set(arrived))))
+    typed = type_secrets(PRIVATE_FIELDS, "privacy")
     time.sleep(1)  # the browser's events of the typing
     second = bridge.send("observe")
     action = None
@@ -573,17 +637,102 @@ def privacy_check():
         pass
     pressed = bridge.send(action or "next-page")
     time.sleep(1)
-    bridge.process.stdin.close()
-    try:
-        bridge.process.wait(timeout=REPLY_SECONDS)
-    except subprocess.TimeoutExpired:
-        bridge.process.kill()
     print(f"      replies on the page of fields: {first} / {second} / {pressed}")
-    data = captured_bytes(capture)
-    leaks = [name for name in arrived if contains(data, typed[name])]
-    check("privacy: no text typed into a field enters or leaves the bridge",
-          bool(data) and not leaks,
-          "leaked: " + ", ".join(leaks) if data else "nothing captured")
+    finish_captured(bridge, capture, typed,
+                    "privacy: no text typed into a field enters or leaves the bridge")
+
+
+# The fields of the sign-in page, by their names: the browser computes from them a button's
+# name ("Save" and the field named by its placeholder), a link's, a cell's and a heading's,
+# and a heading's description.
+SIGN_IN_PLACEHOLDER = "Name this device"
+SIGN_IN_FIELDS = ["Email", "Password", SIGN_IN_PLACEHOLDER, "Recovery email", "One-time code",
+                  "Company code", "Password hint"]
+REQUEST_LOG = os.path.join(WORK, "requests.log")  # the site server's, one request a line
+
+
+def requests_after(offset):
+    """The site server's requests after the first `offset` bytes of its log, as "host path"."""
+    try:
+        with open(REQUEST_LOG, "rb") as log:
+            log.seek(offset)
+            return log.read().decode().splitlines()
+    except OSError:
+        return []
+
+
+def cached_texts(texts):
+    """Those of `texts` (by what each is) that the browser's own cache, as any client of the
+    accessibility bus may ask for it (Cache.GetItems of the browser's application), holds."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    try:
+        def call(destination, path, interface, method, arguments=None):
+            return bus.call_sync(destination, path, interface, method, arguments, None,
+                                 Gio.DBusCallFlags.NONE, 5000, None).unpack()
+        applications = call("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                            "org.a11y.atspi.Accessible", "GetChildren")[0]
+        for name, _ in applications:
+            if call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0] == browser_pid():
+                items = str(call(name, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems"))
+                return [what for what, text in texts.items() if text in items]
+        return []
+    except GLib.Error:
+        return []
+    finally:
+        bus.close_sync(None)
+
+
+def quit_browser():
+    """The user quits the browser, if it runs, and it is gone."""
+    pid = browser_pid()
+    if pid is None:
+        return True
+    os.kill(pid, signal.SIGTERM)
+    return wait_until("the browser has quit", lambda: not os.path.exists(f"/proc/{pid}") or
+                      open(f"/proc/{pid}/stat").read().split()[2] == "Z")
+
+
+def sign_in_page_privacy_check():
+    """A fresh browser, opened by a bridge whose every byte in and out is captured, shows the
+    sign-in page as the first document of its first tab, which a browser may hold in a
+    cache of its own. The user types a different secret into each of its fields while the
+    bridge observes it: no secret, nor the email field's placeholder, may reach the bridge."""
+    if not quit_browser():
+        return
+    capture = os.path.join(WORK, "sign-in.strace")
+    bridge = captured_bridge(capture)
+    served = os.path.getsize(REQUEST_LOG)
+    opened = bridge.send("open", timed=False)
+    check("sign-in privacy: the bridge opens a fresh browser",
+          opened == result(browser=BROWSER_ID, opened=True), str(opened))
+    # Nothing asks the new browser anything until its page is in: Firefox sets up its
+    # accessibility, and fills its cache with what it shows then, at the first question.
+    if not wait_until("the sign-in page is served",
+                      lambda: os.environ["E2E_LOGIN_HOST"] + " /style.css" in requests_after(served)):
+        return bridge.process.kill()
+    time.sleep(2)
+    bridge.expect_within("sign-in privacy: the first page", 20, refusal("signIn"))
+    if not wait_for_page(LOGIN + "/", "push button", "Sign in"):
+        return bridge.process.kill()
+    texts = type_secrets(SIGN_IN_FIELDS, "sign-in privacy")
+    texts["the placeholder"] = SIGN_IN_PLACEHOLDER
+    time.sleep(1)  # the browser's events of the typing
+    for turn in ("typed into", "typed into, once more"):
+        bridge.expect(f"sign-in privacy: the sign-in page {turn}", "observe", refusal("signIn"))
+    if BROWSER == "firefox":
+        # Else the capture would pass without covering a page the cache holds. The password
+        # shows there only as bullets.
+        shown = set(texts) - {"Password"}
+        check("sign-in privacy: the browser's own cache holds what was typed",
+              set(cached_texts(texts)) == shown, f"it holds {cached_texts(texts)}")
+    finish_captured(bridge, capture, texts,
+                    "sign-in privacy: no text of the sign-in page's fields enters or leaves the bridge")
 
 
 def main():
@@ -696,6 +845,7 @@ def main():
 
     bridge.finish()
     privacy_check()
+    sign_in_page_privacy_check()
     killed_mid_observe(own_first)
     timings = [seconds for action, _, seconds in bridge.timings if action == "observe"]
     for action, what, seconds in bridge.timings:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The sample dashboard over HTTPS on loopback, for the end-to-end tests.
 
-site_server.py SITE CERT KEY DASHBOARD_HOST LOGIN_HOST PORT_FILE
+site_server.py SITE CERT KEY DASHBOARD_HOST LOGIN_HOST PORT_FILE [REQUEST_LOG]
 
 Serves SITE/dashboard/ as DASHBOARD_HOST and SITE/login/ as LOGIN_HOST (told apart by the
 Host header, since the browser maps both names to this one server), on a free port of
@@ -12,7 +12,8 @@ the sign-in page; /session/new starts one.
 A second free port is a proxy for a browser that cannot map a host name to another port
 (Firefox): it tunnels CONNECT requests for port 443 of the two hosts to the server and
 refuses everything else, so no request of that browser leaves the machine. Once both listen,
-PORT_FILE gets the server's port and the proxy's, one line each.
+PORT_FILE gets the server's port and the proxy's, one line each. With REQUEST_LOG, each
+request's host and path is added to that file as a line, as it comes.
 """
 import http.server
 import pathlib
@@ -25,7 +26,7 @@ import threading
 import urllib.parse
 
 
-def handler_for(site, dashboard_host, login_host):
+def handler_for(site, dashboard_host, login_host, request_log):
     hosts = {dashboard_host: site / "dashboard", login_host: site / "login"}
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -44,6 +45,9 @@ def handler_for(site, dashboard_host, login_host):
             host = (self.headers.get("Host") or "").split(":")[0]
             folder = hosts.get(host)
             url = urllib.parse.urlsplit(self.path)
+            if request_log is not None:
+                with open(request_log, "a", encoding="utf-8") as log:
+                    log.write(f"{host} {self.path}\n")
             if folder is None:
                 return self.send_error(404)
             signed_in = "session=signed-in" in (self.headers.get("Cookie") or "")
@@ -100,8 +104,9 @@ def tunnel_for(hosts, port):
 
 def main():
     site, cert, key, dashboard_host, login_host, port_file = sys.argv[1:7]
+    request_log = sys.argv[7] if len(sys.argv) > 7 else None
     server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), handler_for(pathlib.Path(site), dashboard_host, login_host))
+        ("127.0.0.1", 0), handler_for(pathlib.Path(site), dashboard_host, login_host, request_log))
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)

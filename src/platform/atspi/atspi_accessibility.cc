@@ -29,7 +29,6 @@ constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kBusDaemon = "org.freedesktop.DBus";
 constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
-constexpr const char* kCachePath = "/org/a11y/atspi/cache";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kText = "org.a11y.atspi.Text";
@@ -309,104 +308,40 @@ void AtspiAccessibilityServices::setMessagingTimeout(const Element&, double seco
   timeoutMilliseconds_ = static_cast<int>(seconds * 1000);
 }
 
-void AtspiAccessibilityServices::keepCacheItems(AtspiApplication& application,
-                                                std::vector<CacheItem> items) {
-  application.itemsCommand = command_;
-  application.items.clear();
-  application.childrenOf.clear();
-  std::unordered_map<std::string, std::vector<const CacheItem*>> placed;
-  for (CacheItem& item : items) {
-    if (item.object.busName != application.busName) continue;
-    std::string path = item.object.path;
-    application.items.insert_or_assign(path, std::move(item));
-  }
-  for (const auto& [path, item] : application.items) {
-    if (item.parent.busName == application.busName) placed[item.parent.path].push_back(&item);
-  }
-  // An object's children come from the cache only when every one of them is there, each
-  // in its own place.
-  for (auto& [parentPath, children] : placed) {
-    auto parent = application.items.find(parentPath);
-    if (parent == application.items.end() ||
-        static_cast<std::size_t>(parent->second.childCount) != children.size()) {
-      continue;
-    }
-    std::vector<std::string> paths(children.size());
-    bool whole = true;
-    for (const CacheItem* child : children) {
-      std::size_t index = static_cast<std::size_t>(child->indexInParent);
-      whole = whole && child->indexInParent >= 0 && index < paths.size() && paths[index].empty();
-      if (whole) paths[index] = child->object.path;
-    }
-    if (whole) application.childrenOf.emplace(parentPath, std::move(paths));
-  }
-  for (const auto& [path, item] : application.items) {
-    if (item.childCount == 0) application.childrenOf.emplace(path, std::vector<std::string>{});
-  }
-}
-
 void AtspiAccessibilityServices::findActiveFrame(CallBatch& batch, const AtspiElementHandle& root,
                                                  Found found) {
+  // The root's children, then the role and states of each at once. The application's own
+  // cache (Cache.GetItems) is never asked: its one reply may hold a page's objects with
+  // their names, those computed from what is typed into its fields too. The frames' facts
+  // stay in their handles, so the window search asks no more of the one it starts from.
   std::shared_ptr<AtspiApplication> owner = root.application();
-  std::string rootPath = root.path();
-  // Decides among the children of the root once their states are known.
-  auto decide = [this, owner](const std::vector<std::string>& frames,
-                              const std::vector<StateBits>& states) -> Element {
-    Element active;
-    int actives = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      if (hasState(states[i], ATSPI_STATE_ACTIVE)) {
-        ++actives;
-        active = handleOf(ObjectReference{owner->busName, frames[i]});
-      }
-    }
-    return actives == 1 ? active : nullptr;
-  };
-  // Without the application's cache: its children, then the state of each.
-  auto byCalls = [this, &batch, owner, rootPath, decide, found]() {
-    batch.call(owner, rootPath, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-               [this, &batch, owner, decide, found](GVariant* reply, const GError*) {
-                 std::optional<std::vector<ObjectReference>> children;
-                 if (reply != nullptr) {
-                   GVariant* list = onlyValue(reply);
-                   children = referencesIn(list);
-                   g_variant_unref(list);
-                 }
-                 if (!children) return found(nullptr);
-                 auto frames = std::make_shared<std::vector<std::string>>();
-                 for (const ObjectReference& child : *children) {
-                   if (child.busName == owner->busName) frames->push_back(child.path);
-                 }
-                 if (frames->empty()) return found(nullptr);
-                 auto states = std::make_shared<std::vector<StateBits>>(frames->size());
-                 auto done = joinAfter(frames->size(), [frames, states, decide, found] {
-                   found(decide(*frames, *states));
-                 });
-                 for (std::size_t i = 0; i < frames->size(); ++i) {
-                   batch.call(owner, (*frames)[i], kAccessible, "GetState", nullptr,
-                              G_VARIANT_TYPE("(au)"),
-                              [states, i, done](GVariant* stateReply, const GError*) {
-                                if (stateReply != nullptr) {
-                                  GVariant* words = onlyValue(stateReply);
-                                  (*states)[i] = stateBitsIn(words).value_or(0);
-                                  g_variant_unref(words);
-                                }
-                                (*done)();
-                              });
-                 }
-               });
-  };
-  batch.call(owner, kCachePath, "org.a11y.atspi.Cache", "GetItems", nullptr, nullptr,
-             [this, owner, rootPath, decide, found, byCalls](GVariant* reply, const GError*) {
-               std::optional<std::vector<CacheItem>> items = cacheItemsIn(reply);
-               if (items) keepCacheItems(*owner, std::move(*items));
-               auto children = owner->childrenOf.find(rootPath);
-               if (!items || children == owner->childrenOf.end()) return byCalls();
-               std::vector<StateBits> states;
-               for (const std::string& path : children->second) {
-                 states.push_back(owner->items.at(path).states);
+  batch.call(owner, root.path(), kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
+             [this, &batch, owner, found](GVariant* reply, const GError*) {
+               std::optional<std::vector<ObjectReference>> children;
+               if (reply != nullptr) {
+                 GVariant* list = onlyValue(reply);
+                 children = referencesIn(list);
+                 g_variant_unref(list);
                }
-               found(decide(children->second, states));
+               if (!children) return found(nullptr);
+               auto frames = std::make_shared<std::vector<Element>>();
+               for (const ObjectReference& child : *children) {
+                 if (child.busName == owner->busName) frames->push_back(handleOf(child));
+               }
+               if (frames->empty()) return found(nullptr);
+               auto active = std::make_shared<std::vector<Element>>();
+               auto decided = joinAfter(frames->size(), [active, found] {
+                 found(active->size() == 1 ? active->front() : nullptr);
+               });
+               for (const Element& frame : *frames) {
+                 withFacts(batch, *atspiHandle(frame),
+                           [frame, active, decided](const AtspiElementHandle::Facts* facts) {
+                             if (facts != nullptr && hasState(facts->states, ATSPI_STATE_ACTIVE)) {
+                               active->push_back(frame);
+                             }
+                             (*decided)();
+                           });
+               }
              });
 }
 
@@ -414,28 +349,18 @@ void AtspiAccessibilityServices::withFacts(
     CallBatch& batch, const AtspiElementHandle& element,
     std::function<void(const AtspiElementHandle::Facts*)> then) {
   AtspiElementHandle::FactsRead& read = element.factsRead();
-  auto settle = [&read](AtspiRole role, StateBits states) {
-    // A failed call may give the empty set or the defunct state rather than an error.
-    read.readable = states != 0 && !hasState(states, ATSPI_STATE_DEFUNCT);
-    read.facts = {role, states, axRole(role, states)};
-  };
-  if (read.command != command_) {
-    AtspiApplication& owner = *element.application();
-    auto cached =
-        owner.itemsCommand == command_ ? owner.items.find(element.path()) : owner.items.end();
-    if (cached != owner.items.end()) {
-      read.command = command_;
-      settle(cached->second.role, cached->second.states);
-    }
-  }
   if (read.command == command_) return then(read.readable ? &read.facts : nullptr);
   read.command = command_;
   read.readable = false;
   // Both calls at once; the element's reads go on when both have come back.
   auto role = std::make_shared<std::optional<AtspiRole>>();
   auto states = std::make_shared<std::optional<StateBits>>();
-  auto done = joinAfter(2, [&read, role, states, settle, then] {
-    if (*role && *states) settle(**role, **states);
+  auto done = joinAfter(2, [&read, role, states, then] {
+    if (*role && *states) {
+      // A failed call may give the empty set or the defunct state rather than an error.
+      read.readable = **states != 0 && !hasState(**states, ATSPI_STATE_DEFUNCT);
+      read.facts = {**role, **states, axRole(**role, **states)};
+    }
     then(read.readable ? &read.facts : nullptr);
   });
   batch.call(element.application(), element.path(), kAccessible, "GetRole", nullptr,
@@ -480,17 +405,6 @@ void AtspiAccessibilityServices::readProperties(
 void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiElementHandle& element,
                                               ChildrenDone then) {
   std::shared_ptr<AtspiApplication> owner = element.application();
-  if (owner->itemsCommand == command_) {
-    auto cached = owner->childrenOf.find(element.path());
-    if (cached != owner->childrenOf.end()) {
-      std::vector<Element> children;
-      children.reserve(cached->second.size());
-      for (const std::string& path : cached->second) {
-        children.push_back(handleOf(ObjectReference{owner->busName, path}));
-      }
-      return then(std::move(children));
-    }
-  }
   std::string path = element.path();
   // One child at a time, as many as the element says it has, for applications without
   // the call that gives them all.

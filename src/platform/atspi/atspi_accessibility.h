@@ -104,8 +104,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::vector<ObjectReference> registeredApplications();
   /// Asks the bus daemon for the process of each of `applications`, in flight together.
   std::vector<std::optional<int>> processesOf(const std::vector<ObjectReference>& applications);
-  /// Finds the one frame of `application` that is active, from its own cache where it
-  /// answers for it, else from its children's states; null when none or several are.
+  /// Finds the one frame of `application` that is active, from its children's states;
+  /// null when none or several are.
   void findActiveFrame(CallBatch& batch, const AtspiElementHandle& application, Found found);
   /// Reads the role and states of `element` unless known in this command, then calls
   /// `then` with them (null when they cannot be read).
@@ -133,8 +133,6 @@ class AtspiAccessibilityServices : public AccessibilityServices {
                            AttributeRead& read);
   void readProperties(CallBatch& batch, const AtspiElementHandle& element,
                       std::function<void(const AccessibleProperties*)> then);
-  /// Keeps what `application`'s own cache says for this command.
-  void keepCacheItems(AtspiApplication& application, std::vector<CacheItem> items);
   /// The elements of a list of references; none when any is unusable.
   std::optional<std::vector<Element>> handlesOf(
       const std::optional<std::vector<ObjectReference>>& references);

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "platform/atspi/atspi_replies.h"
 #include "platform/atspi/dbus_link.h"
 
 namespace dashbridge {
@@ -49,12 +46,6 @@ struct AtspiApplication {
   /// connection closed or was gone, the bus daemon said it was not there, or the command's
   /// deadline passed. Its other calls of that command fail at once.
   std::uint64_t unansweredCommand = 0;
-
-  /// Its own cache (GetItems) as read in command `itemsCommand`: the objects by path, and
-  /// the paths of the children of each object whose children are all there.
-  std::uint64_t itemsCommand = 0;
-  std::unordered_map<std::string, CacheItem> items;
-  std::unordered_map<std::string, std::vector<std::string>> childrenOf;
 };
 
 }  // namespace dashbridge

@@ -70,22 +70,6 @@ std::optional<std::vector<ObjectReference>> relationTargetsIn(GVariant* value,
                                                               AtspiRelationType first,
                                                               AtspiRelationType second);
 
-/// One object of an application's own cache (org.a11y.atspi.Cache GetItems), without
-/// its name and description, which the binding never takes from there.
-struct CacheItem {
-  ObjectReference object;
-  ObjectReference parent;
-  int indexInParent = 0;
-  int childCount = 0;
-  AtspiRole role = ATSPI_ROLE_INVALID;
-  StateBits states = 0;
-};
-
-/// The items of a reply to GetItems of type "(a((so)(so)(so)iiassusau))"; none for
-/// another type or any malformed item. The parent of a top-level object is the null
-/// object, whose reference is kept here as it is.
-std::optional<std::vector<CacheItem>> cacheItemsIn(GVariant* reply);
-
 }  // namespace dashbridge
 
 #endif  // DASHBRIDGE_PLATFORM_ATSPI_ATSPI_REPLIES_H_

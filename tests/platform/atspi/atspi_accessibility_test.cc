@@ -421,6 +421,57 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
   }
 }
 
+// The active frame is the one child of the root whose states say so, each child's role and
+// states read on their own; the application's cache is never asked, as its one reply
+// holds the names of a page's objects, those the browser computed from typed text too.
+// The window's role and states then cost no further call.
+TEST_P(AtspiAccessibilityTest, FindsTheActiveFrameByItsStatesAndNeverAsksTheCache) {
+  peer_.answer("/org/a11y/atspi/cache", "GetItems",
+               "([(" + reference("/entry/text") + ", " + reference("/entry/text") + ", " +
+                   reference("/entry") + ", 0, 0, @as [], 'typed secret', uint32 61, '', " +
+                   "[uint32 0, 0])],)");
+  peer_.answer(kRoot, "GetChildren", children({"/frame", "/other"}));
+  serve("/other", 23, kShown, {});
+  struct Case {
+    const char* what;
+    std::string frameStates;
+    std::string otherStates;
+    std::optional<std::string> found;  // the active frame, by path; none for no window
+  };
+  const Case cases[] = {
+      {"one active frame", states(kShown | kActive), states(kShown), "/frame"},
+      {"another active frame", states(kShown), states(kShown | kActive), "/other"},
+      {"two active frames", states(kShown | kActive), states(kShown | kActive), std::nullopt},
+      {"no active frame", states(kShown), states(kShown), std::nullopt},
+      {"an active frame whose states fail", "!org.freedesktop.DBus.Error.Failed",
+       states(kShown | kActive), "/other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer_.answer("/frame", "GetState", c.frameStates);
+    peer_.answer("/other", "GetState", c.otherStates);
+    services_.forgetReads();
+    Element window = focusedWindow(2.0);
+    EXPECT_EQ(window != nullptr, c.found.has_value());
+    if (window) {
+      EXPECT_EQ(std::get<std::string>(services_.copyAttributeValue(window, "AXRole").value),
+                "AXWindow");
+      EXPECT_EQ(childrenOf(window).size(), *c.found == "/frame" ? 1u : 0u);
+    }
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+      EXPECT_NE(call.path, "/org/a11y/atspi/cache") << call.member;
+    }
+    if (c.found) {
+      int roleCalls = 0;
+      for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+        roleCalls += call.path == *c.found && call.member == "GetRole";
+      }
+      EXPECT_EQ(roleCalls, 1);
+    }
+    peer_.forgetCalls();
+  }
+}
+
 // Replies that come after their calls' time-out are dropped, never taken for the
 // replies of later calls.
 TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {

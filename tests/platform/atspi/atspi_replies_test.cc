@@ -102,28 +102,5 @@ TEST(AtspiRepliesTest, RelationTargetsOfTheTwoTypesInOrder) {
       relationTargetsIn(badOwn.get(), ATSPI_RELATION_LABEL_FOR, ATSPI_RELATION_DESCRIPTION_FOR));
 }
 
-TEST(AtspiRepliesTest, CacheItemsKeepStructureRoleAndStates) {
-  Parsed reply(
-      "([((':1.4', objectpath '/root'), (':1.4', objectpath '/root'),"
-      " ('', objectpath '/org/a11y/atspi/null'), -1, 1, ['org.a11y.atspi.Accessible'],"
-      " 'Chromium', uint32 75, '', [uint32 0, 0]),"
-      " ((':1.4', objectpath '/frame'), (':1.4', objectpath '/root'),"
-      " (':1.4', objectpath '/root'), 0, 0, @as [], 'a title', 23, 'words', [2, 0])],)");
-  std::optional<std::vector<CacheItem>> items = cacheItemsIn(reply.get());
-  ASSERT_TRUE(items);
-  ASSERT_EQ(items->size(), 2u);
-  EXPECT_EQ((*items)[1].object.path, "/frame");
-  EXPECT_EQ((*items)[1].parent.path, "/root");
-  EXPECT_EQ((*items)[1].role, ATSPI_ROLE_FRAME);
-  EXPECT_TRUE(hasState((*items)[1].states, ATSPI_STATE_ACTIVE));
-  EXPECT_EQ((*items)[0].childCount, 1);
-
-  Parsed oldLayout(
-      "([((':1.4', objectpath '/root'), (':1.4', objectpath '/root'),"
-      " (':1.4', objectpath '/root'), @a(so) [], @as [], '', uint32 75, '',"
-      " @au [])],)");
-  EXPECT_FALSE(cacheItemsIn(oldLayout.get()));
-}
-
 }  // namespace
 }  // namespace dashbridge

@@ -448,12 +448,12 @@ def killed_mid_observe(whole_report):
           str(opened))
     second_launch("--new-window", DASHBOARD + "/websites/list")
     # The browser started again may have forgotten the sign-in; a sign-in page on its way
-    # to the list is left to go on.
-    deadline = time.monotonic() + 5
+    # to the list is left to go on, for as long as a page may take (the window shown before,
+    # the sign-in page of the check before this one, may stay in front for seconds).
+    deadline = time.monotonic() + PAGE_SECONDS
     while time.monotonic() < deadline and shown_url() != DASHBOARD + "/websites/list":
         time.sleep(0.2)
-    if shown_url() != DASHBOARD + "/websites/list" and \
-            wait_for_page(LOGIN + "/", "push button", "Sign in"):
+    if shown_url() == LOGIN + "/" and wait_for_page(LOGIN + "/", "push button", "Sign in"):
         sign_in()
     if not dashboard_page("/websites/list"):
         stop_sprayer(sprayer)

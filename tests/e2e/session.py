@@ -30,11 +30,11 @@ DASHBOARD = "https://" + os.environ["E2E_DASHBOARD_HOST"]
 LOGIN = "https://" + os.environ["E2E_LOGIN_HOST"]
 ENTRY = os.environ["E2E_ENTRY"]
 BROWSER_ID = os.path.basename(ENTRY)
-BROWSER = os.environ["E2E_BROWSER"]  # "chromium" or "firefox"
+BROWSER = os.environ["E2E_BROWSER"]  # "chromium", "firefox" or "epiphany"
 BROWSER_EXECUTABLE = os.environ["E2E_BROWSER_EXECUTABLE"]  # the file its entry's program runs
 # The buttons of the browser's tab strip, by their names.
-NEW_TAB = {"chromium": "New Tab", "firefox": "Open a new tab (Ctrl+T)"}[BROWSER]
-CLOSE_TAB = {"chromium": "Close", "firefox": "Close tab"}[BROWSER]
+NEW_TAB = {"chromium": "New Tab", "firefox": "Open a new tab (Ctrl+T)", "epiphany": None}[BROWSER]
+CLOSE_TAB = {"chromium": "Close", "firefox": "Close tab", "epiphany": None}[BROWSER]
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPLY_SECONDS = 30
 PAGE_SECONDS = 40
@@ -139,11 +139,26 @@ def document_url(document):
             Atspi.Document.get_document_attribute_value(document, "DocURL"))
 
 
+def webkit_document(element, depth=0):
+    """The shown document below `element`: Epiphany's frame embeds none by relation, and
+    its web view holds the page's root by index alone."""
+    if element.get_role() == Atspi.Role.DOCUMENT_WEB:
+        return element if element.get_state_set().contains(Atspi.StateType.SHOWING) else None
+    for i in range(element.get_child_count() if depth < 20 else 0):
+        child = element.get_child_at_index(i)
+        found = webkit_document(child, depth + 1) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
 def shown_document():
     """The document the active frame embeds, as a screen reader finds it."""
     frame = active_frame()
     if frame is None:
         return None
+    if BROWSER == "epiphany":
+        return webkit_document(frame)
     for relation in frame.get_relation_set() or []:
         if relation.get_relation_type() == Atspi.RelationType.EMBEDS:
             return relation.get_target(0)

@@ -164,10 +164,23 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application) {
                if (reply == nullptr) return;
                GVariant* value = nullptr;
                g_variant_get(reply, "(v)", &value);
-               application.keepsTextInElements =
-                   g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) &&
-                   g_strcmp0(g_variant_get_string(value, nullptr), "Gecko") == 0;
+               const char* toolkit = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)
+                                         ? g_variant_get_string(value, nullptr)
+                                         : "";
+               if (g_strcmp0(toolkit, "Gecko") == 0) application.keepsTextInElements = true;
+               if (g_ascii_strcasecmp(toolkit, "GTK") == 0) application.listsMayFallShort = true;
                g_variant_unref(value);
+             });
+  // WebKit's web process has no application object: its root's attributes tell it.
+  batch.call(known, kRootPath, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
+             [&application](GVariant* reply, const GError*) {
+               if (reply == nullptr) return;
+               GVariant* attributes = onlyValue(reply);
+               if (objectAttributeIn(attributes, "toolkit") == "WebKitGTK") {
+                 application.webKit = true;
+                 application.keepsTextInElements = true;
+               }
+               g_variant_unref(attributes);
              });
   batch.run();
   if (!address || address->empty()) return;
@@ -361,32 +374,47 @@ void AtspiAccessibilityServices::withFacts(
     CallBatch& batch, const AtspiElementHandle& element,
     std::function<void(const AtspiElementHandle::Facts*)> then) {
   AtspiElementHandle::FactsRead& read = element.factsRead();
-  auto settle = [&read](AtspiRole role, StateBits states) {
-    // A failed call may give the empty set or the defunct state rather than an error.
-    read.readable = states != 0 && !hasState(states, ATSPI_STATE_DEFUNCT);
+  std::shared_ptr<AtspiApplication> owner = element.application();
+  std::string path = element.path();
+  // Once the role and states are in: a stateless filler of GTK's may be a web view.
+  auto settle = [this, &batch, &read, owner, path](AtspiRole role, StateBits states,
+                                                   std::function<void()> settled) {
+    // A failed call may give the empty set or the defunct state rather than an error. An
+    // application's root and GTK's fillers (a web view, and the page's root it holds) have
+    // no states at all, and are still there.
+    bool stateless = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_FILLER;
+    read.readable = (states != 0 || stateless) && !hasState(states, ATSPI_STATE_DEFUNCT);
     read.facts = {role, states, axRole(role, states)};
+    if (!read.readable || !owner->listsMayFallShort || role != ATSPI_ROLE_FILLER || states != 0) {
+      return settled();
+    }
+    findWebView(batch, owner, path, [&read, settled](bool webView) {
+      read.facts.standsForTab = webView;
+      if (webView) read.facts.axRole = kTabRole;
+      settled();
+    });
   };
+  auto answer = [&read, then] { then(read.readable ? &read.facts : nullptr); };
   if (read.command != command_) {
-    AtspiApplication& owner = *element.application();
     auto cached =
-        owner.itemsCommand == command_ ? owner.items.find(element.path()) : owner.items.end();
-    if (cached != owner.items.end()) {
+        owner->itemsCommand == command_ ? owner->items.find(path) : owner->items.end();
+    if (cached != owner->items.end()) {
       read.command = command_;
-      settle(cached->second.role, cached->second.states);
+      return settle(cached->second.role, cached->second.states, answer);
     }
   }
-  if (read.command == command_) return then(read.readable ? &read.facts : nullptr);
+  if (read.command == command_) return answer();
   read.command = command_;
   read.readable = false;
   // Both calls at once; the element's reads go on when both have come back.
   auto role = std::make_shared<std::optional<AtspiRole>>();
   auto states = std::make_shared<std::optional<StateBits>>();
-  auto done = joinAfter(2, [&read, role, states, settle, then] {
-    if (*role && *states) settle(**role, **states);
-    then(read.readable ? &read.facts : nullptr);
+  auto done = joinAfter(2, [role, states, settle, answer] {
+    if (!*role || !*states) return answer();
+    settle(**role, **states, answer);
   });
-  batch.call(element.application(), element.path(), kAccessible, "GetRole", nullptr,
-             G_VARIANT_TYPE("(u)"), [role, done](GVariant* reply, const GError*) {
+  batch.call(owner, path, kAccessible, "GetRole", nullptr, G_VARIANT_TYPE("(u)"),
+             [role, done](GVariant* reply, const GError*) {
                if (reply != nullptr) {
                  guint32 value = 0;
                  g_variant_get(reply, "(u)", &value);
@@ -394,14 +422,32 @@ void AtspiAccessibilityServices::withFacts(
                }
                (*done)();
              });
-  batch.call(element.application(), element.path(), kAccessible, "GetState", nullptr,
-             G_VARIANT_TYPE("(au)"), [states, done](GVariant* reply, const GError*) {
+  batch.call(owner, path, kAccessible, "GetState", nullptr, G_VARIANT_TYPE("(au)"),
+             [states, done](GVariant* reply, const GError*) {
                if (reply != nullptr) {
                  GVariant* words = onlyValue(reply);
                  *states = stateBitsIn(words);
                  g_variant_unref(words);
                }
                (*done)();
+             });
+}
+
+void AtspiAccessibilityServices::findWebView(CallBatch& batch,
+                                             const std::shared_ptr<AtspiApplication>& owner,
+                                             const std::string& path,
+                                             std::function<void(bool)> then) {
+  // A web view holds one child, the root of the page, which lives in another process's
+  // connection; its child list names none.
+  batch.call(owner, path, kAccessible, "GetChildAtIndex", g_variant_new("(i)", 0),
+             G_VARIANT_TYPE("((so))"), [owner, then](GVariant* reply, const GError*) {
+               std::optional<ObjectReference> child;
+               if (reply != nullptr) {
+                 GVariant* reference = onlyValue(reply);
+                 child = referenceIn(reference);
+                 g_variant_unref(reference);
+               }
+               then(child && child->busName != owner->busName);
              });
 }
 
@@ -489,6 +535,8 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
                GVariant* list = onlyValue(reply);
                std::optional<std::vector<Element>> children = handlesOf(referencesIn(list));
                g_variant_unref(list);
+               // GTK's web view lists none of its child, the page's root: the count tells.
+               if (children && children->empty() && owner->listsMayFallShort) return byIndex();
                then(std::move(children));
              });
 }
@@ -511,13 +559,16 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
     auto offsets = std::make_shared<std::vector<std::optional<gint32>>>(objects.size());
     auto placed =
         joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets, then] {
+          // WebKit's text also copies its block children's text, which stands at no
+          // child's place: there the children alone are the element's.
+          bool copies = owner->webKit;
           std::vector<int> known;
           for (const std::optional<gint32>& offset : *offsets) {
-            if (!offset) return then(std::nullopt);
+            if (!offset) return copies ? then(std::move(**children)) : then(std::nullopt);
             known.push_back(*offset);
           }
           std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
-          if (!pieces) return then(std::nullopt);
+          if (!pieces) return copies ? then(std::move(**children)) : then(std::nullopt);
           std::vector<Element> all;
           for (const TextPiece& piece : *pieces) {
             all.push_back(piece.child >= 0 ? (**children)[piece.child]
@@ -546,6 +597,61 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
                *count = numberIn(reply);
                (*done)();
              });
+}
+
+void AtspiAccessibilityServices::replaceAnonymousBoxes(CallBatch& batch,
+                                                       std::vector<Element> pieces,
+                                                       ChildrenDone then) {
+  // Each piece in its place, or for an anonymous box its own pieces, boxes replaced too.
+  auto parts = std::make_shared<std::vector<std::optional<std::vector<Element>>>>(pieces.size());
+  auto shared = std::make_shared<std::vector<Element>>(std::move(pieces));
+  auto done = joinAfter(shared->size() + 1, [parts, then] {
+    std::vector<Element> all;
+    for (std::optional<std::vector<Element>>& part : *parts) {
+      if (!part) return then(std::nullopt);
+      for (Element& piece : *part) all.push_back(std::move(piece));
+    }
+    then(std::move(all));
+  });
+  for (std::size_t i = 0; i < shared->size(); ++i) {
+    const AtspiElementHandle* child = atspiHandle((*shared)[i]);
+    auto keep = [parts, shared, i, done] {
+      (*parts)[i] = std::vector<Element>{(*shared)[i]};
+      (*done)();
+    };
+    if (child == nullptr) {
+      keep();  // a run of text
+      continue;
+    }
+    withFacts(batch, *child, [this, &batch, parts, shared, i, done, keep,
+                              child](const AtspiElementHandle::Facts* facts) {
+      if (facts == nullptr || facts->role != ATSPI_ROLE_SECTION) return keep();
+      batch.call(child->application(), child->path(), kAccessible, "GetAttributes", nullptr,
+                 G_VARIANT_TYPE("(a{ss})"),
+                 [this, &batch, parts, i, done, keep, child, facts](GVariant* reply,
+                                                                      const GError*) {
+                   std::optional<std::string> tag;
+                   if (reply != nullptr) {
+                     GVariant* attributes = onlyValue(reply);
+                     tag = objectAttributeIn(attributes, "tag");
+                     g_variant_unref(attributes);
+                   }
+                   if (!tag || !isAnonymousBox(facts->role, *tag)) return keep();
+                   readChildrenAndTextRuns(batch, *child, [this, &batch, parts, i, done](auto inner) {
+                     if (!inner) {
+                       (*done)();  // its part stays unread: the whole list fails
+                       return;
+                     }
+                     replaceAnonymousBoxes(batch, std::move(*inner),
+                                           [parts, i, done](std::optional<std::vector<Element>> replaced) {
+                                             (*parts)[i] = std::move(replaced);
+                                             (*done)();
+                                           });
+                   });
+                 });
+    });
+  }
+  (*done)();
 }
 
 void AtspiAccessibilityServices::readRun(CallBatch& batch, const AtspiTextRunHandle& run,
@@ -627,7 +733,7 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
     } else if (attribute == "AXEnabled") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
     } else if (attribute == "AXSelected") {
-      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_SELECTED)};
+      read = AttributeRead{0, facts->standsForTab || hasState(facts->states, ATSPI_STATE_SELECTED)};
     } else if (attribute == "AXElementBusy") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
     } else if (isTextEntryRole(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
@@ -648,12 +754,19 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       // it is taken as such, the element gone or its attributes unreadable too.
       read = AttributeRead{0, true};
       batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
-                 [&read](GVariant* reply, const GError*) {
+                 [&read, webKit = owner->webKit](GVariant* reply, const GError*) {
                    if (reply == nullptr) return;
                    GVariant* attributes = onlyValue(reply);
                    std::optional<bool> explicitName = explicitNameIn(attributes);
+                   std::optional<std::string> computedRole =
+                       objectAttributeIn(attributes, "computed-role");
                    g_variant_unref(attributes);
-                   if (explicitName) read = AttributeRead{0, !*explicitName};
+                   // WebKit never says "explicit-name": its computed role tells instead.
+                   if (webKit && computedRole) {
+                     read = AttributeRead{0, isNamedFromContentRole(*computedRole)};
+                   } else if (explicitName) {
+                     read = AttributeRead{0, !*explicitName};
+                   }
                  });
     } else if (attribute == "AXTitle") {
       titles.push_back(&read);
@@ -695,7 +808,12 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       ChildrenDone answer = [&read](std::optional<std::vector<Element>> children) {
         if (children) read = AttributeRead{0, std::move(*children)};
       };
-      if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
+      if (owner->webKit) {
+        readChildrenAndTextRuns(batch, element, [this, &batch, answer](auto children) {
+          if (!children) return answer(std::nullopt);
+          replaceAnonymousBoxes(batch, std::move(*children), answer);
+        });
+      } else if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
         readChildrenAndTextRuns(batch, element, std::move(answer));
       } else {
         readChildren(batch, element, std::move(answer));
@@ -769,6 +887,7 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
     }
   }
   if (elements.empty() && runs.empty()) return reads;
+  for (const AtspiElementHandle* element : elements) meet(*element->application());
   CallBatch batch = newBatch();
   for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
@@ -786,6 +905,9 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
 std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::descendantsInPreOrder(
     std::span<const Element> elements) {
   std::vector<std::optional<std::vector<Element>>> lists(elements.size());
+  for (const Element& element : elements) {
+    if (const AtspiElementHandle* handle = atspiHandle(element)) meet(*handle->application());
+  }
   CallBatch batch = newBatch();
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const AtspiElementHandle* handle = atspiHandle(elements[i]);

@@ -72,8 +72,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   void announceListener();
   /// The application of that bus name, known from now on.
   std::shared_ptr<AtspiApplication> application(const std::string& busName);
-  /// Once per application: moves it to its direct connection, where it offers one, and
-  /// learns from its toolkit whether it keeps text in its elements.
+  /// Once per application, the first time it is read (the page's process of a browser is
+  /// met through a reference of the browser's): moves it to its direct connection, where it
+  /// offers one, and learns from its toolkit how it keeps text and child lists.
   void meet(AtspiApplication& application);
   /// The handle of `reference`.
   Element handleOf(const ObjectReference& reference);
@@ -102,6 +103,13 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// (the text's length, each child's place in it), never the text.
   void readChildrenAndTextRuns(CallBatch& batch, const AtspiElementHandle& element,
                                ChildrenDone then);
+  /// Calls `then` with `pieces`, each anonymous box among them (WebKit's section of no
+  /// element) replaced by its own pieces, in its place; none when any box's cannot be read.
+  void replaceAnonymousBoxes(CallBatch& batch, std::vector<Element> pieces, ChildrenDone then);
+  /// Calls `then` with whether the stateless filler at `path` of `owner` is a web view:
+  /// its child is the root of a page of another connection.
+  void findWebView(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
+                   const std::string& path, std::function<void(bool)> then);
   /// Starts the reads of `indexes` of `requests`, all of `run`.
   void readRun(CallBatch& batch, const AtspiTextRunHandle& run,
                std::span<const AttributeRequest> requests, const std::vector<std::size_t>& indexes,

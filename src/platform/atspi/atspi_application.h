@@ -32,6 +32,13 @@ struct AtspiApplication {
   /// It keeps an element's text in the element's own Text interface, a U+FFFC for each
   /// child object, and has no text children (Gecko, Firefox's engine, by its toolkit name).
   bool keepsTextInElements = false;
+  /// It is WebKit's web process (its root's "toolkit" attribute "WebKitGTK"), which keeps
+  /// text in elements too, but whose container's text also holds a copy of its block
+  /// children's text at no child's place, and which gives boxes of no element an object.
+  bool webKit = false;
+  /// Its child lists may hold fewer children than its child count says (GTK's: a web
+  /// view lists none of the page it shows), so an empty list is checked against the count.
+  bool listsMayFallShort = false;
   std::uint64_t stalledCommand = 0;  // the last command in which a call of it timed out
 
   /// Its own cache (GetItems) as read in command `itemsCommand`: the objects by path, and

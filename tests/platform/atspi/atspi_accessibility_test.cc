@@ -576,6 +576,93 @@ TEST_P(TextInElementsTest, OffsetsThatDoNotFitTheTextFailTheRead) {
   EXPECT_NE(cellChildren(page).result, 0);
 }
 
+// WebKit's page, told by its root's toolkit attribute: an anonymous box around a button, a
+// heading that keeps its text, a group whose text copies its block child's, and a paragraph
+// whose link stands in its text.
+class WebKitTreeTest : public TextInElementsTest {
+ protected:
+  void servePage() {
+    peer_.answer(kRoot, "GetAttributes", "({'toolkit': 'WebKitGTK'},)");
+    serve("/page", 95, kShown, {"/box", "/heading", "/group", "/paragraph"});
+    serve("/box", 85, kShown, {"/button"});
+    peer_.answer("/box", "GetAttributes", "({'toolkit': 'WebKitGTK'},)");
+    answerNumber("/box", "CharacterCount", 1);
+    serve("/heading", 83, kShown, {});
+    answerNumber("/heading", "CharacterCount", 8);
+    serve("/group", 39, kShown, {"/group/heading"});
+    peer_.answer("/group", "GetAttributes", "({'computed-role': 'group', 'tag': 'div'},)");
+    answerNumber("/group", "CharacterCount", 14);
+    serve("/group/heading", 83, kShown, {});
+    serve("/paragraph", 85, kShown, {"/paragraph/link"});
+    peer_.answer("/paragraph", "GetAttributes",
+                 "({'computed-role': 'paragraph', 'tag': 'p', 'toolkit': 'WebKitGTK'},)");
+    answerNumber("/paragraph", "CharacterCount", 10);
+    serve("/paragraph/link", 88, kShown, {});
+    answerNumber("/paragraph/link", "StartIndex", 5);
+  }
+
+  // The paths of `pieces`, a run of text as "run".
+  std::vector<std::string> pathsOf(const std::vector<Element>& pieces) {
+    std::vector<std::string> paths;
+    for (const Element& piece : pieces) {
+      const auto* handle = dynamic_cast<const AtspiElementHandle*>(piece.get());
+      paths.push_back(handle != nullptr ? handle->path() : "run");
+    }
+    return paths;
+  }
+};
+
+TEST_P(WebKitTreeTest, ReadsAsChromiumsTree) {
+  servePage();
+  std::vector<Element> page = pageChildren(2.0);
+  EXPECT_EQ(pathsOf(page),
+            (std::vector<std::string>{"/button", "/heading", "/group", "/paragraph"}));
+  ASSERT_EQ(page.size(), 4u);
+  struct Case {
+    const char* what;
+    std::size_t element;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a leaf's own text is one run", 1, {"run"}},
+      {"a container whose text copies a block child's has its children alone", 2,
+       {"/group/heading"}},
+      {"a container whose every child has a place gets the runs between them", 3,
+       {"run", "/paragraph/link", "run"}},
+  };
+  std::vector<AttributeRead> reads = readAll(page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto* pieces = std::get_if<std::vector<Element>>(&reads[c.element * 10 + 3].value);
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_EQ(pathsOf(*pieces), c.pieces);
+  }
+}
+
+TEST_P(WebKitTreeTest, TellsNamesFromContentByTheComputedRole) {
+  servePage();
+  std::vector<Element> page = pageChildren(2.0);
+  ASSERT_EQ(page.size(), 4u);
+  std::vector<AttributeRequest> requests = {{&page[2], "AXNamedFromContent"},
+                                            {&page[3], "AXNamedFromContent"}};
+  std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
+  EXPECT_FALSE(std::get<bool>(reads[0].value)) << "a group is named by the page's author";
+  EXPECT_TRUE(std::get<bool>(reads[1].value)) << "a paragraph may be named from its text";
+}
+
+TEST_P(WebKitTreeTest, AnAnonymousBoxWhoseChildrenCannotBeReadFailsTheRead) {
+  servePage();
+  peer_.answer("/box", "GetChildren", "('not a list',)");
+  Element page = webArea(2.0);
+  ASSERT_TRUE(page);
+  EXPECT_NE(services_.copyAttributeValue(page, "AXChildren").result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, WebKitTreeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Direct" : "OverTheBus";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, TextInElementsTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Direct" : "OverTheBus";

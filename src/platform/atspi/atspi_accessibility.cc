@@ -396,8 +396,7 @@ void AtspiAccessibilityServices::withFacts(
   };
   auto answer = [&read, then] { then(read.readable ? &read.facts : nullptr); };
   if (read.command != command_) {
-    auto cached =
-        owner->itemsCommand == command_ ? owner->items.find(path) : owner->items.end();
+    auto cached = owner->itemsCommand == command_ ? owner->items.find(path) : owner->items.end();
     if (cached != owner->items.end()) {
       read.command = command_;
       return settle(cached->second.role, cached->second.states, answer);
@@ -623,33 +622,36 @@ void AtspiAccessibilityServices::replaceAnonymousBoxes(CallBatch& batch,
       keep();  // a run of text
       continue;
     }
-    withFacts(batch, *child, [this, &batch, parts, shared, i, done, keep,
-                              child](const AtspiElementHandle::Facts* facts) {
-      if (facts == nullptr || facts->role != ATSPI_ROLE_SECTION) return keep();
-      batch.call(child->application(), child->path(), kAccessible, "GetAttributes", nullptr,
-                 G_VARIANT_TYPE("(a{ss})"),
-                 [this, &batch, parts, i, done, keep, child, facts](GVariant* reply,
-                                                                      const GError*) {
-                   std::optional<std::string> tag;
-                   if (reply != nullptr) {
-                     GVariant* attributes = onlyValue(reply);
-                     tag = objectAttributeIn(attributes, "tag");
-                     g_variant_unref(attributes);
-                   }
-                   if (!tag || !isAnonymousBox(facts->role, *tag)) return keep();
-                   readChildrenAndTextRuns(batch, *child, [this, &batch, parts, i, done](auto inner) {
-                     if (!inner) {
-                       (*done)();  // its part stays unread: the whole list fails
-                       return;
-                     }
-                     replaceAnonymousBoxes(batch, std::move(*inner),
-                                           [parts, i, done](std::optional<std::vector<Element>> replaced) {
-                                             (*parts)[i] = std::move(replaced);
-                                             (*done)();
-                                           });
-                   });
-                 });
-    });
+    withFacts(
+        batch, *child,
+        [this, &batch, parts, shared, i, done, keep,
+         child](const AtspiElementHandle::Facts* facts) {
+          if (facts == nullptr || facts->role != ATSPI_ROLE_SECTION) return keep();
+          batch.call(
+              child->application(), child->path(), kAccessible, "GetAttributes", nullptr,
+              G_VARIANT_TYPE("(a{ss})"),
+              [this, &batch, parts, i, done, keep, child, facts](GVariant* reply, const GError*) {
+                std::optional<std::string> tag;
+                if (reply != nullptr) {
+                  GVariant* attributes = onlyValue(reply);
+                  tag = objectAttributeIn(attributes, "tag");
+                  g_variant_unref(attributes);
+                }
+                if (!tag || !isAnonymousBox(facts->role, *tag)) return keep();
+                readChildrenAndTextRuns(batch, *child, [this, &batch, parts, i, done](auto inner) {
+                  if (!inner) {
+                    (*done)();  // its part stays unread: the whole list fails
+                    return;
+                  }
+                  replaceAnonymousBoxes(
+                      batch, std::move(*inner),
+                      [parts, i, done](std::optional<std::vector<Element>> replaced) {
+                        (*parts)[i] = std::move(replaced);
+                        (*done)();
+                      });
+                });
+              });
+        });
   }
   (*done)();
 }

@@ -60,12 +60,12 @@ constexpr SubroleName kXmlRoleSubroles[] = {
 
 // The ARIA roles whose names never come from their content; every other may.
 constexpr std::string_view kAuthorNamedRoles[] = {
-    "group",        "region",  "navigation", "main",     "banner",  "contentinfo",
-    "complementary", "search", "form",       "toolbar",  "list",    "tablist",
-    "table",        "grid",    "dialog",     "document", "article", "application",
-    "figure",       "img",     "image",      "menu",     "menubar", "listbox",
-    "radiogroup",   "tree",    "treegrid",   "tabpanel", "feed",    "log",
-    "status",       "alert",   "progressbar", "meter",   "scrollbar", "separator",
+    "group",         "region", "navigation",  "main",     "banner",    "contentinfo",
+    "complementary", "search", "form",        "toolbar",  "list",      "tablist",
+    "table",         "grid",   "dialog",      "document", "article",   "application",
+    "figure",        "img",    "image",       "menu",     "menubar",   "listbox",
+    "radiogroup",    "tree",   "treegrid",    "tabpanel", "feed",      "log",
+    "status",        "alert",  "progressbar", "meter",    "scrollbar", "separator",
 };
 
 }  // namespace

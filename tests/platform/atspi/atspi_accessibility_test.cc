@@ -625,9 +625,11 @@ TEST_P(WebKitTreeTest, ReadsAsChromiumsTree) {
   };
   const Case cases[] = {
       {"a leaf's own text is one run", 1, {"run"}},
-      {"a container whose text copies a block child's has its children alone", 2,
+      {"a container whose text copies a block child's has its children alone",
+       2,
        {"/group/heading"}},
-      {"a container whose every child has a place gets the runs between them", 3,
+      {"a container whose every child has a place gets the runs between them",
+       3,
        {"run", "/paragraph/link", "run"}},
   };
   std::vector<AttributeRead> reads = readAll(page);
@@ -656,6 +658,44 @@ TEST_P(WebKitTreeTest, AnAnonymousBoxWhoseChildrenCannotBeReadFailsTheRead) {
   Element page = webArea(2.0);
   ASSERT_TRUE(page);
   EXPECT_NE(services_.copyAttributeValue(page, "AXChildren").result, 0);
+}
+
+// Epiphany's window: a stateless application root, and in the frame GTK's stateless
+// fillers, of which the web view holds the page's root of another connection by index alone.
+TEST_P(TextInElementsTest, EpiphanysWebViewStandsForTheSelectedTab) {
+  serveCell("GTK");
+  serve(kRoot, 75, 0, {"/frame"});
+  serve("/frame", 23, kShown | kActive, {"/view", "/filler"});
+  serve("/view", 20, 0, {});
+  answerNumber("/view", "ChildCount", 1);
+  peer_.answer("/view", "GetChildAtIndex", "((':1.9', objectpath '/page'),)");
+  serve("/filler", 20, 0, {"/filler/child"});
+  answerNumber("/filler", "ChildCount", 1);
+  peer_.answer("/filler", "GetChildAtIndex", "(" + reference("/filler/child") + ",)");
+  Element frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame) << "the application with no states is still the application";
+  std::vector<Element> inside = childrenOf(frame);
+  ASSERT_EQ(inside.size(), 2u);
+  struct Case {
+    const char* what;
+    std::size_t element;
+    const char* role;
+    bool selected;
+    std::size_t children;
+  };
+  const Case cases[] = {
+      {"the web view is the selected tab, its page's root its child", 0, "AXTab", true, 1},
+      {"a filler of this connection's own is a group", 1, "AXGroup", false, 1},
+  };
+  std::vector<AttributeRead> reads = readAll(inside);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(std::get<std::string>(reads[c.element * 10].value), c.role);
+    EXPECT_EQ(std::get<bool>(reads[c.element * 10 + 2].value), c.selected);
+    const auto* children = std::get_if<std::vector<Element>>(&reads[c.element * 10 + 3].value);
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->size(), c.children);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, WebKitTreeTest, testing::Bool(),

@@ -300,6 +300,18 @@ def select_tab(tab):
         return False
 
 
+def webkit_keys(modifier, key):
+    """Epiphany's tab strip is not on the bus: the user presses its keys (Ctrl+T opens a
+    tab, Ctrl+W closes one, Alt+N selects tab N)."""
+    Atspi.generate_keyboard_event(modifier, None, Atspi.KeySynthType.PRESS | Atspi.KeySynthType.SYM)
+    Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.PRESSRELEASE | Atspi.KeySynthType.SYM)
+    Atspi.generate_keyboard_event(modifier, None, Atspi.KeySynthType.RELEASE | Atspi.KeySynthType.SYM)
+    return check(f"the user presses key {key:#x} with {modifier:#x}", True)
+
+
+CONTROL, ALT = 0xffe3, 0xffe9
+
+
 def wait_until(what, condition):
     deadline = time.monotonic() + PAGE_SECONDS
     while time.monotonic() < deadline:
@@ -557,14 +569,21 @@ def main():
 
     # Another tab of the same window, then back to the dashboard's own tab.
     if follow("Dashboard", "/") and follow("Websites", "/websites/list"):
-        press(active_frame(), "push button", NEW_TAB)
+        if BROWSER == "epiphany":
+            webkit_keys(CONTROL, ord("t"))
+        else:
+            press(active_frame(), "push button", NEW_TAB)
         wait_until("a new tab is selected",
                    lambda: shown_document() is not None and
                    not document_url(shown_document()).startswith(DASHBOARD))
         bridge.expect("another tab", "observe", refusal("focus"))
-        new_tab = next((tab for tab in browser_tabs()
+        if BROWSER == "epiphany":
+            if webkit_keys(CONTROL, ord("w")) and dashboard_page("/websites/list"):
+                bridge.expect("back on the dashboard's tab", "observe", own_first)
+        new_tab = None if BROWSER == "epiphany" else next((tab for tab in browser_tabs()
                         if tab.get_state_set().contains(Atspi.StateType.SELECTED)), None)
-        if press(new_tab, "push button", CLOSE_TAB) and dashboard_page("/websites/list"):
+        if new_tab is not None and press(new_tab, "push button", CLOSE_TAB) and \
+                dashboard_page("/websites/list"):
             bridge.expect("back on the dashboard's tab", "observe", own_first)
 
     # A list page in a background tab of the same window: the shown tab's page is reported,
@@ -572,8 +591,11 @@ def main():
     second_launch(DASHBOARD + "/websites/list?page=2")
     if dashboard_page("/websites/list?page=2"):
         first_tab = next(iter(browser_tabs()), None)
-        if check("the user selects the first tab",
-                 first_tab is not None and select_tab(first_tab)) and \
+        if BROWSER == "epiphany":
+            selected = webkit_keys(ALT, ord("1"))
+        else:
+            selected = first_tab is not None and select_tab(first_tab)
+        if check("the user selects the first tab", selected) and \
                 dashboard_page("/websites/list"):
             bridge.expect("a list in a background tab", "observe", own_first)
 

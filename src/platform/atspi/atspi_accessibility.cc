@@ -146,7 +146,7 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(
   return created;
 }
 
-void AtspiAccessibilityServices::meet(AtspiApplication& application) {
+void AtspiAccessibilityServices::meet(AtspiApplication& application, const std::string& path) {
   if (application.directTried) return;
   application.directTried = true;
   std::optional<std::string> address;
@@ -171,8 +171,9 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application) {
                if (g_ascii_strcasecmp(toolkit, "GTK") == 0) application.listsMayFallShort = true;
                g_variant_unref(value);
              });
-  // WebKit's web process has no application object: its root's attributes tell it.
-  batch.call(known, kRootPath, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
+  // WebKit's web process has no application object and no root of that path: the
+  // attributes of the first of its objects met tell it.
+  batch.call(known, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
              [&application](GVariant* reply, const GError*) {
                if (reply == nullptr) return;
                GVariant* attributes = onlyValue(reply);
@@ -243,7 +244,7 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
   for (std::size_t i = 0; i < registered.size(); ++i) {
     if (processes[i] != processIdentifier) continue;
     Element found = handleOf(registered[i]);
-    meet(*atspiHandle(found)->application());
+    meet(*atspiHandle(found)->application(), kRootPath);
     return found;
   }
   return nullptr;
@@ -889,7 +890,7 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
     }
   }
   if (elements.empty() && runs.empty()) return reads;
-  for (const AtspiElementHandle* element : elements) meet(*element->application());
+  for (const AtspiElementHandle* element : elements) meet(*element->application(), element->path());
   CallBatch batch = newBatch();
   for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
@@ -908,7 +909,9 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     std::span<const Element> elements) {
   std::vector<std::optional<std::vector<Element>>> lists(elements.size());
   for (const Element& element : elements) {
-    if (const AtspiElementHandle* handle = atspiHandle(element)) meet(*handle->application());
+    if (const AtspiElementHandle* handle = atspiHandle(element)) {
+      meet(*handle->application(), handle->path());
+    }
   }
   CallBatch batch = newBatch();
   for (std::size_t i = 0; i < elements.size(); ++i) {

@@ -74,8 +74,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::shared_ptr<AtspiApplication> application(const std::string& busName);
   /// Once per application, the first time it is read (the page's process of a browser is
   /// met through a reference of the browser's): moves it to its direct connection, where it
-  /// offers one, and learns from its toolkit how it keeps text and child lists.
-  void meet(AtspiApplication& application);
+  /// offers one, and learns from its toolkit, or from the "toolkit" attribute of its object
+  /// at `path`, how it keeps text and child lists.
+  void meet(AtspiApplication& application, const std::string& path);
   /// The handle of `reference`.
   Element handleOf(const ObjectReference& reference);
   /// The applications registered on the bus (the children of its desktop); empty when

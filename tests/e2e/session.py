@@ -300,16 +300,29 @@ def select_tab(tab):
         return False
 
 
-def webkit_keys(modifier, key):
+def webkit_keys(modifiers, key):
     """Epiphany's tab strip is not on the bus: the user presses its keys (Ctrl+T opens a
-    tab, Ctrl+W closes one, Alt+N selects tab N)."""
-    Atspi.generate_keyboard_event(modifier, None, Atspi.KeySynthType.PRESS | Atspi.KeySynthType.SYM)
-    Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.PRESSRELEASE | Atspi.KeySynthType.SYM)
-    Atspi.generate_keyboard_event(modifier, None, Atspi.KeySynthType.RELEASE | Atspi.KeySynthType.SYM)
-    return check(f"the user presses key {key:#x} with {modifier:#x}", True)
+    tab, Ctrl+W closes one, Alt+N selects tab N) in the window under the pointer, which
+    has the keyboard without a window manager."""
+    try:
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.LOCKMODIFIERS)
+        Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+        return check(f"the user presses key {chr(key)} with modifiers {modifiers}", True)
+    except GLib.Error as error:
+        return check(f"the user presses key {chr(key)} with modifiers {modifiers}", False, str(error))
 
 
-CONTROL, ALT = 0xffe3, 0xffe9
+CONTROL, ALT = 1 << 2, 1 << 3  # X's modifier masks
+
+
+def webkit_pointer_to_top_window():
+    """Without a window manager a window has the keyboard once the pointer enters it, and
+    Epiphany's window is active only then: the pointer leaves and comes back to the middle
+    of the screen, where the newest window lies on top."""
+    Atspi.generate_mouse_event(1, 1, "abs")
+    time.sleep(0.2)
+    Atspi.generate_mouse_event(640, 400, "abs")
 
 
 def wait_until(what, condition):
@@ -475,6 +488,9 @@ def privacy_check():
           str(opened))
     wait_until("the start page is shown", lambda: shown_url() in (LOGIN + "/", DASHBOARD + "/"))
     second_launch("--new-window", PRIVATE_PAGE)
+    if BROWSER == "epiphany":
+        time.sleep(2)
+        webkit_pointer_to_top_window()
     if not wait_for_page(PRIVATE_PAGE, "push button", "Chat with us"):
         return bridge.process.kill()
     first = bridge.send("observe")  # the bridge now knows the window and listens to the bus
@@ -601,6 +617,9 @@ def main():
 
     # Another window of the same browser.
     second_launch("--new-window", DASHBOARD + "/websites/list")
+    if BROWSER == "epiphany":
+        time.sleep(2)
+        webkit_pointer_to_top_window()
     wait_until("the new window is active",
                lambda: active_frame() is not None and shown_document() is not None and
                find(active_frame(), "page tab", "") is None and

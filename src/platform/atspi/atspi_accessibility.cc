@@ -146,9 +146,18 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::application(
   return created;
 }
 
-void AtspiAccessibilityServices::meet(AtspiApplication& application, const std::string& path) {
+void AtspiAccessibilityServices::meet(AtspiApplication& application, const std::string& path,
+                                      bool registered) {
   if (application.directTried) return;
   application.directTried = true;
+  if (!registered) {
+    // Another process's connection, reached through a reference of the browser's (WebKit's
+    // page): read only when the system says it is part of the browser.
+    std::optional<int> process = processesOf({ObjectReference{application.busName, path}})[0];
+    application.refused =
+        !browserProcess_ || !process || !pageTrust_.trusts(*browserProcess_, *process);
+    if (application.refused) return;
+  }
   std::optional<std::string> address;
   CallBatch batch = newBatch();
   const std::shared_ptr<AtspiApplication>& known = applications_.at(application.busName);
@@ -244,7 +253,10 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
   for (std::size_t i = 0; i < registered.size(); ++i) {
     if (processes[i] != processIdentifier) continue;
     Element found = handleOf(registered[i]);
-    meet(*atspiHandle(found)->application(), kRootPath);
+    // The workspace has told this process for the browser; what it shows elsewhere is
+    // checked against it.
+    browserProcess_ = processIdentifier;
+    meet(*atspiHandle(found)->application(), kRootPath, true);
     return found;
   }
   return nullptr;
@@ -377,6 +389,7 @@ void AtspiAccessibilityServices::withFacts(
   AtspiElementHandle::FactsRead& read = element.factsRead();
   std::shared_ptr<AtspiApplication> owner = element.application();
   std::string path = element.path();
+  if (owner->refused) return then(nullptr);  // nothing of it is read
   // Once the role and states are in: a stateless filler of GTK's may be a web view.
   auto settle = [this, &batch, &read, owner, path](AtspiRole role, StateBits states,
                                                    std::function<void()> settled) {
@@ -890,7 +903,9 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
     }
   }
   if (elements.empty() && runs.empty()) return reads;
-  for (const AtspiElementHandle* element : elements) meet(*element->application(), element->path());
+  for (const AtspiElementHandle* element : elements) {
+    meet(*element->application(), element->path(), false);
+  }
   CallBatch batch = newBatch();
   for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
@@ -910,7 +925,7 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
   std::vector<std::optional<std::vector<Element>>> lists(elements.size());
   for (const Element& element : elements) {
     if (const AtspiElementHandle* handle = atspiHandle(element)) {
-      meet(*handle->application(), handle->path());
+      meet(*handle->application(), handle->path(), false);
     }
   }
   CallBatch batch = newBatch();
@@ -918,7 +933,10 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     const AtspiElementHandle* handle = atspiHandle(elements[i]);
     // Text runs are children of the bridge's making, which no list of the application's
     // holds.
-    if (handle == nullptr || handle->application()->keepsTextInElements) continue;
+    if (handle == nullptr || handle->application()->keepsTextInElements ||
+        handle->application()->refused) {
+      continue;
+    }
     // A rule every object meets, in the tree's own order, through all levels, at most
     // kMaxDescendants of them.
     GVariant* arguments = g_variant_new_parsed(
@@ -950,6 +968,7 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
 int AtspiAccessibilityServices::press(const Element& element) {
   const AtspiElementHandle* handle = atspiHandle(element);
   if (handle == nullptr) return kUnsupported;
+  if (handle->application()->refused) return kFailed;
   bool done = false;
   CallBatch batch = newBatch();
   batch.call(handle->application(), handle->path(), "org.a11y.atspi.Action", "DoAction",

@@ -15,6 +15,7 @@
 #include "platform/atspi/atspi_element.h"
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/call_batch.h"
+#include "platform/atspi/page_process_trust.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
@@ -75,8 +76,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// Once per application, the first time it is read (the page's process of a browser is
   /// met through a reference of the browser's): moves it to its direct connection, where it
   /// offers one, and learns from its toolkit, or from the "toolkit" attribute of its object
-  /// at `path`, how it keeps text and child lists.
-  void meet(AtspiApplication& application, const std::string& path);
+  /// at `path`, how it keeps text and child lists. One not `registered` on the desktop is
+  /// refused unless PageProcessTrust trusts its process as part of the browser's.
+  void meet(AtspiApplication& application, const std::string& path, bool registered);
   /// The handle of `reference`.
   Element handleOf(const ObjectReference& reference);
   /// The applications registered on the bus (the children of its desktop); empty when
@@ -126,6 +128,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::optional<std::vector<Element>> handlesOf(
       const std::optional<std::vector<ObjectReference>>& references);
 
+  /// The browser's process, as createApplication last found it.
+  std::optional<int> browserProcess_;
+  PageProcessTrust pageTrust_{"/proc", "/var/lib/dpkg"};
   std::shared_ptr<DBusLink> bus_;
   bool listenerAnnounced_ = false;  // the registry has taken the listener of bus_
   std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;

@@ -39,6 +39,9 @@ struct AtspiApplication {
   /// Its child lists may hold fewer children than its child count says (GTK's: a web
   /// view lists none of the page it shows), so an empty list is checked against the count.
   bool listsMayFallShort = false;
+  /// It is no application of the desktop and its process is not part of the browser's:
+  /// nothing of it is read or pressed.
+  bool refused = false;
   std::uint64_t stalledCommand = 0;  // the last command in which a call of it timed out
 
   /// Its own cache (GetItems) as read in command `itemsCommand`: the objects by path, and

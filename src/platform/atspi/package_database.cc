@@ -64,4 +64,11 @@ std::vector<std::string> PackageDatabase::packageFilesOf(const std::string& file
   return found;
 }
 
+std::optional<std::string> PackageDatabase::packageOf(const std::string& file) {
+  if (packageFilesOf(file).empty()) return std::nullopt;
+  std::string_view list = lastComponent(lastList_);
+  std::string name(list.substr(0, list.size() - 5));  // without ".list"
+  return name.substr(0, name.find(':'));
+}
+
 }  // namespace dashbridge

@@ -1,6 +1,7 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_PACKAGE_DATABASE_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_PACKAGE_DATABASE_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ class PackageDatabase {
   /// inode), whatever symbolic links lie on either path; only lines with the same last
   /// component are looked at, so that a search stats a handful of files.
   std::vector<std::string> packageFilesOf(const std::string& file);
+
+  /// The name of the package that installed `file` (its list's name, without an
+  /// architecture), found as packageFilesOf finds it; none when no package lists it.
+  std::optional<std::string> packageOf(const std::string& file);
 
  private:
   std::string infoFolder_;

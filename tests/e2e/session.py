@@ -248,6 +248,16 @@ def is_main_process(words):
         for word, following in zip(words, words[1:]))
 
 
+def runs_in_test_home(pid):
+    """Whether Epiphany's process `pid` runs on the run's home, whose default profile it
+    uses: its only process of the executable there."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as file:
+            return f"HOME={os.environ['HOME']}".encode() in file.read().split(b"\0")
+    except OSError:
+        return False
+
+
 def browser_pid():
     """The running browser's process id: the one main process of its executable on the
     test profile; else None."""
@@ -261,7 +271,7 @@ def browser_pid():
                 words = file.read().replace(b"\0", b" ").decode(errors="replace").split()
         except OSError:
             continue
-        if is_main_process(words):
+        if runs_in_test_home(name) if BROWSER == "epiphany" else is_main_process(words):
             found.append(int(name))
     return found[0] if len(found) == 1 else None
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -82,11 +83,18 @@ bool PageProcessTrust::trusts(int browser, int process) {
   if (isInterpreter(file) || name.rfind("ld-linux", 0) == 0 || name.rfind("ld.so", 0) == 0) {
     return false;
   }
-  std::optional<std::string> browserPackage =
-      packages_.packageOf(processFolder_ + "/" + std::to_string(browser) + "/exe");
+  std::optional<std::string> browserPackage = packageRun(browser);
   if (!browserPackage) return false;
-  std::optional<std::string> package = packages_.packageOf(executable);
+  std::optional<std::string> package = packages_.packageOf(executable, name);
   return package && dependencyClosure(*browserPackage).count(*package) != 0;
+}
+
+std::optional<std::string> PageProcessTrust::packageRun(int process) {
+  std::string executable = processFolder_ + "/" + std::to_string(process) + "/exe";
+  std::error_code error;
+  std::string file = std::filesystem::read_symlink(executable, error).string();
+  if (error) return std::nullopt;
+  return packages_.packageOf(executable, file.substr(file.rfind('/') + 1));
 }
 
 bool PageProcessTrust::descends(int process, int ancestor) const {

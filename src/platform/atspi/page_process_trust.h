@@ -26,6 +26,8 @@ class PageProcessTrust {
   bool trusts(int browser, int process);
 
  private:
+  /// The package of the file `process` runs, by device and inode; none for no package's.
+  std::optional<std::string> packageRun(int process);
   bool descends(int process, int ancestor) const;
   std::optional<int> parentOf(int process) const;
   /// `package` and every package it depends on (Depends and Pre-Depends, every

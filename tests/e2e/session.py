@@ -326,13 +326,28 @@ def webkit_keys(modifiers, key):
 CONTROL, ALT = 1 << 2, 1 << 3  # X's modifier masks
 
 
-def webkit_pointer_to_top_window():
-    """Without a window manager a window has the keyboard once the pointer enters it, and
-    Epiphany's window is active only then: the pointer leaves and comes back to the middle
-    of the screen, where the newest window lies on top."""
-    Atspi.generate_mouse_event(1, 1, "abs")
-    time.sleep(0.2)
-    Atspi.generate_mouse_event(640, 400, "abs")
+def webkit_focus_new_window():
+    """Without a window manager Epiphany's new window stays inactive until it has the
+    keyboard: the user gives it the focus (the X window shown that does not have it, the
+    newest of them)."""
+    def xdotool(*arguments):
+        return subprocess.run(["xdotool", *arguments], capture_output=True, text=True,
+                              timeout=10).stdout.split()
+    before = active_frame()
+    before = before.get_index_in_parent() if before is not None else None
+    deadline = time.monotonic() + PAGE_SECONDS
+    while time.monotonic() < deadline:
+        focused = xdotool("getwindowfocus")
+        others = [w for w in xdotool("search", "--onlyvisible", "--class", "epiphany")
+                  if w not in focused]
+        if others:
+            xdotool("windowfocus", max(others, key=int))
+            time.sleep(0.5)
+            frame = active_frame()
+            if frame is not None and frame.get_index_in_parent() != before:
+                return True
+        time.sleep(0.5)
+    return check("the new window has the keyboard", False, "timed out")
 
 
 def wait_until(what, condition):
@@ -499,8 +514,7 @@ def privacy_check():
     wait_until("the start page is shown", lambda: shown_url() in (LOGIN + "/", DASHBOARD + "/"))
     second_launch("--new-window", PRIVATE_PAGE)
     if BROWSER == "epiphany":
-        time.sleep(2)
-        webkit_pointer_to_top_window()
+        webkit_focus_new_window()
     if not wait_for_page(PRIVATE_PAGE, "push button", "Chat with us"):
         return bridge.process.kill()
     first = bridge.send("observe")  # the bridge now knows the window and listens to the bus
@@ -628,8 +642,7 @@ def main():
     # Another window of the same browser.
     second_launch("--new-window", DASHBOARD + "/websites/list")
     if BROWSER == "epiphany":
-        time.sleep(2)
-        webkit_pointer_to_top_window()
+        webkit_focus_new_window()
     wait_until("the new window is active",
                lambda: active_frame() is not None and shown_document() is not None and
                find(active_frame(), "page tab", "") is None and

@@ -696,6 +696,15 @@ TEST_P(TextInElementsTest, EpiphanysWebViewStandsForTheSelectedTab) {
     ASSERT_NE(children, nullptr);
     EXPECT_EQ(children->size(), c.children);
   }
+  // The page's root is on a connection whose process the bus daemon does not vouch for as
+  // the browser's: nothing of it is read.
+  serve("/page", 95, kShown, {});
+  peer_.forgetCalls();
+  const auto& viewChildren = std::get<std::vector<Element>>(reads[3].value);
+  EXPECT_NE(services_.copyAttributeValue(viewChildren.front(), "AXRole").result, 0);
+  EXPECT_NE(services_.press(viewChildren.front()), 0);
+  for (const FakeAtspiPeer::Call& call : peer_.calls())
+    EXPECT_NE(call.path, "/page") << call.member;
 }
 
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, WebKitTreeTest, testing::Bool(),

@@ -531,26 +531,41 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
                    });
   };
   if (owner->lacksGetChildren) return byIndex();
+  // A GTK application's list may hold fewer children than its count says (a web view
+  // lists none of the page's root it holds): the count comes in flight with the list, and
+  // a shorter list is read by index instead.
+  bool counted = owner->listsMayFallShort;
+  auto listed = std::make_shared<std::optional<std::vector<Element>>>();
+  auto claimed = std::make_shared<std::optional<gint32>>();
+  auto unknown = std::make_shared<bool>(false);
+  auto decide = joinAfter(counted ? 2 : 1, [listed, claimed, unknown, then, byIndex] {
+    if (*unknown) return byIndex();
+    if (*listed && *claimed && static_cast<gint32>((*listed)->size()) < **claimed) {
+      return byIndex();
+    }
+    then(std::move(*listed));
+  });
+  if (counted) {
+    callChildCount(batch, owner, path, [claimed, decide](std::optional<gint32> count) {
+      *claimed = count;
+      (*decide)();
+    });
+  }
   batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-             [this, owner, then, byIndex](GVariant* reply, const GError* error) {
+             [this, owner, listed, unknown, decide](GVariant* reply, const GError* error) {
                if (reply == nullptr) {
                  if (error != nullptr && g_dbus_error_is_remote_error(error)) {
                    gchar* name = g_dbus_error_get_remote_error(error);
-                   bool unknown = g_strcmp0(name, kUnknownMethod) == 0;
+                   *unknown = g_strcmp0(name, kUnknownMethod) == 0;
                    g_free(name);
-                   if (unknown) {
-                     owner->lacksGetChildren = true;
-                     return byIndex();
-                   }
+                   if (*unknown) owner->lacksGetChildren = true;
                  }
-                 return then(std::nullopt);
+                 return (*decide)();
                }
                GVariant* list = onlyValue(reply);
-               std::optional<std::vector<Element>> children = handlesOf(referencesIn(list));
+               *listed = handlesOf(referencesIn(list));
                g_variant_unref(list);
-               // GTK's web view lists none of its child, the page's root: the count tells.
-               if (children && children->empty() && owner->listsMayFallShort) return byIndex();
-               then(std::move(children));
+               (*decide)();
              });
 }
 

@@ -670,7 +670,7 @@ TEST_P(TextInElementsTest, EpiphanysWebViewStandsForTheSelectedTab) {
   answerNumber("/view", "ChildCount", 1);
   peer_.answer("/view", "GetChildAtIndex", "((':1.9', objectpath '/page'),)");
   serve("/filler", 20, 0, {"/filler/child"});
-  answerNumber("/filler", "ChildCount", 1);
+  answerNumber("/filler", "ChildCount", 2);  // a list shorter than the count
   peer_.answer("/filler", "GetChildAtIndex", "(" + reference("/filler/child") + ",)");
   Element frame = focusedWindow(2.0);
   ASSERT_TRUE(frame) << "the application with no states is still the application";
@@ -685,7 +685,8 @@ TEST_P(TextInElementsTest, EpiphanysWebViewStandsForTheSelectedTab) {
   };
   const Case cases[] = {
       {"the web view is the selected tab, its page's root its child", 0, "AXTab", true, 1},
-      {"a filler of this connection's own is a group", 1, "AXGroup", false, 1},
+      {"a filler of this connection's own is a group, its children read by index", 1, "AXGroup",
+       false, 2},
   };
   std::vector<AttributeRead> reads = readAll(inside);
   for (const Case& c : cases) {

@@ -353,8 +353,11 @@ def webkit_focus_new_window():
 def wait_until(what, condition):
     deadline = time.monotonic() + PAGE_SECONDS
     while time.monotonic() < deadline:
-        if condition():
-            return True
+        try:
+            if condition():
+                return True
+        except GLib.Error:
+            pass  # an object went while it was looked at (Epiphany's page as it loads)
         time.sleep(0.2)
     return check(what, False, "timed out")
 

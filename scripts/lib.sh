@@ -24,6 +24,7 @@ DASHBRIDGE_TEST_PACKAGES=(
 DASHBRIDGE_E2E_PACKAGES=(
   xvfb dbus-daemon libglib2.0-bin at-spi2-core chromium firefox-esr openssl libnss3-tools
   strace python3 python3-gi gir1.2-atspi-2.0 gir1.2-glib-2.0
+  epiphany-browser util-linux xdotool
 )
 
 # Installs Node.js and npm from Debian, for the MCP client tests of tests/mcp/, when either

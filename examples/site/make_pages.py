@@ -32,7 +32,7 @@ def header(websites_links=1):
 
 FOOTER = ("<footer>\n<a href=\"/legal\">Legal</a>\n<a href=\"/privacy\">Privacy</a>\n"
           "<a href=\"/privacy/choices\">Do not sell or share my personal information</a>\n"
-          "<a href=\"/cookies\">Cookies</a>\n<span>© 2026 Example Hosting</span>\n</footer>\n")
+          "<a href=\"/cookies\">Cookies</a>\n<p>© 2026 Example Hosting</p>\n</footer>\n")
 
 
 def frame(path, main):

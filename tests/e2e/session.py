@@ -30,11 +30,11 @@ DASHBOARD = "https://" + os.environ["E2E_DASHBOARD_HOST"]
 LOGIN = "https://" + os.environ["E2E_LOGIN_HOST"]
 ENTRY = os.environ["E2E_ENTRY"]
 BROWSER_ID = os.path.basename(ENTRY)
-BROWSER = os.environ["E2E_BROWSER"]  # "chromium" or "firefox"
+BROWSER = os.environ["E2E_BROWSER"]  # "chromium", "firefox" or "epiphany"
 BROWSER_EXECUTABLE = os.environ["E2E_BROWSER_EXECUTABLE"]  # the file its entry's program runs
 # The buttons of the browser's tab strip, by their names.
-NEW_TAB = {"chromium": "New Tab", "firefox": "Open a new tab (Ctrl+T)"}[BROWSER]
-CLOSE_TAB = {"chromium": "Close", "firefox": "Close tab"}[BROWSER]
+NEW_TAB = {"chromium": "New Tab", "firefox": "Open a new tab (Ctrl+T)", "epiphany": None}[BROWSER]
+CLOSE_TAB = {"chromium": "Close", "firefox": "Close tab", "epiphany": None}[BROWSER]
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPLY_SECONDS = 30
 PAGE_SECONDS = 40
@@ -139,11 +139,26 @@ def document_url(document):
             Atspi.Document.get_document_attribute_value(document, "DocURL"))
 
 
+def webkit_document(element, depth=0):
+    """The shown document below `element`: Epiphany's frame embeds none by relation, and
+    its web view holds the page's root by index alone."""
+    if element.get_role() == Atspi.Role.DOCUMENT_WEB:
+        return element if element.get_state_set().contains(Atspi.StateType.SHOWING) else None
+    for i in range(element.get_child_count() if depth < 20 else 0):
+        child = element.get_child_at_index(i)
+        found = webkit_document(child, depth + 1) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
 def shown_document():
     """The document the active frame embeds, as a screen reader finds it."""
     frame = active_frame()
     if frame is None:
         return None
+    if BROWSER == "epiphany":
+        return webkit_document(frame)
     for relation in frame.get_relation_set() or []:
         if relation.get_relation_type() == Atspi.RelationType.EMBEDS:
             return relation.get_target(0)
@@ -233,6 +248,16 @@ def is_main_process(words):
         for word, following in zip(words, words[1:]))
 
 
+def runs_in_test_home(pid):
+    """Whether Epiphany's process `pid` runs on the run's home, whose default profile it
+    uses: its only process of the executable there."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as file:
+            return f"HOME={os.environ['HOME']}".encode() in file.read().split(b"\0")
+    except OSError:
+        return False
+
+
 def browser_pid():
     """The running browser's process id: the one main process of its executable on the
     test profile; else None."""
@@ -246,7 +271,7 @@ def browser_pid():
                 words = file.read().replace(b"\0", b" ").decode(errors="replace").split()
         except OSError:
             continue
-        if is_main_process(words):
+        if runs_in_test_home(name) if BROWSER == "epiphany" else is_main_process(words):
             found.append(int(name))
     return found[0] if len(found) == 1 else None
 
@@ -285,11 +310,54 @@ def select_tab(tab):
         return False
 
 
+def webkit_keys(modifiers, key):
+    """Epiphany's tab strip is not on the bus: the user presses its keys (Ctrl+T opens a
+    tab, Ctrl+W closes one, Alt+N selects tab N) in the window under the pointer, which
+    has the keyboard without a window manager."""
+    try:
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.LOCKMODIFIERS)
+        Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+        return check(f"the user presses key {chr(key)} with modifiers {modifiers}", True)
+    except GLib.Error as error:
+        return check(f"the user presses key {chr(key)} with modifiers {modifiers}", False, str(error))
+
+
+CONTROL, ALT = 1 << 2, 1 << 3  # X's modifier masks
+
+
+def webkit_focus_new_window():
+    """Without a window manager Epiphany's new window stays inactive until it has the
+    keyboard: the user gives it the focus (the X window shown that does not have it, the
+    newest of them)."""
+    def xdotool(*arguments):
+        return subprocess.run(["xdotool", *arguments], capture_output=True, text=True,
+                              timeout=10).stdout.split()
+    before = active_frame()
+    before = before.get_index_in_parent() if before is not None else None
+    deadline = time.monotonic() + PAGE_SECONDS
+    while time.monotonic() < deadline:
+        focused = xdotool("getwindowfocus")
+        others = [w for w in xdotool("search", "--onlyvisible", "--class", "epiphany")
+                  if w not in focused]
+        if others:
+            xdotool("windowfocus", max(others, key=int))
+            time.sleep(0.5)
+            frame = active_frame()
+            if frame is not None and frame.get_index_in_parent() != before:
+                return True
+        time.sleep(0.5)
+    return check("the new window has the keyboard", False, "timed out")
+
+
 def wait_until(what, condition):
     deadline = time.monotonic() + PAGE_SECONDS
     while time.monotonic() < deadline:
-        if condition():
-            return True
+        try:
+            if condition():
+                return True
+        except GLib.Error:
+            pass  # an object went while it was looked at (Epiphany's page as it loads)
         time.sleep(0.2)
     return check(what, False, "timed out")
 
@@ -624,6 +692,8 @@ def privacy_check():
           str(opened))
     wait_until("the start page is shown", lambda: shown_url() in (LOGIN + "/", DASHBOARD + "/"))
     second_launch("--new-window", PRIVATE_PAGE)
+    if BROWSER == "epiphany":
+        webkit_focus_new_window()
     if not wait_for_page(PRIVATE_PAGE, "push button", "Chat with us"):
         return bridge.process.kill()
     first = bridge.send("observe")  # the bridge now knows the window and listens to the bus
@@ -799,14 +869,21 @@ def main():
 
     # Another tab of the same window, then back to the dashboard's own tab.
     if follow("Dashboard", "/") and follow("Websites", "/websites/list"):
-        press(active_frame(), "push button", NEW_TAB)
+        if BROWSER == "epiphany":
+            webkit_keys(CONTROL, ord("t"))
+        else:
+            press(active_frame(), "push button", NEW_TAB)
         wait_until("a new tab is selected",
                    lambda: shown_document() is not None and
                    not document_url(shown_document()).startswith(DASHBOARD))
         bridge.expect("another tab", "observe", refusal("focus"))
-        new_tab = next((tab for tab in browser_tabs()
+        if BROWSER == "epiphany":
+            if webkit_keys(CONTROL, ord("w")) and dashboard_page("/websites/list"):
+                bridge.expect("back on the dashboard's tab", "observe", own_first)
+        new_tab = None if BROWSER == "epiphany" else next((tab for tab in browser_tabs()
                         if tab.get_state_set().contains(Atspi.StateType.SELECTED)), None)
-        if press(new_tab, "push button", CLOSE_TAB) and dashboard_page("/websites/list"):
+        if new_tab is not None and press(new_tab, "push button", CLOSE_TAB) and \
+                dashboard_page("/websites/list"):
             bridge.expect("back on the dashboard's tab", "observe", own_first)
 
     # A list page in a background tab of the same window: the shown tab's page is reported,
@@ -814,13 +891,18 @@ def main():
     second_launch(DASHBOARD + "/websites/list?page=2")
     if dashboard_page("/websites/list?page=2"):
         first_tab = next(iter(browser_tabs()), None)
-        if check("the user selects the first tab",
-                 first_tab is not None and select_tab(first_tab)) and \
+        if BROWSER == "epiphany":
+            selected = webkit_keys(ALT, ord("1"))
+        else:
+            selected = first_tab is not None and select_tab(first_tab)
+        if check("the user selects the first tab", selected) and \
                 dashboard_page("/websites/list"):
             bridge.expect("a list in a background tab", "observe", own_first)
 
     # Another window of the same browser.
     second_launch("--new-window", DASHBOARD + "/websites/list")
+    if BROWSER == "epiphany":
+        webkit_focus_new_window()
     wait_until("the new window is active",
                lambda: active_frame() is not None and shown_document() is not None and
                find(active_frame(), "page tab", "") is None and

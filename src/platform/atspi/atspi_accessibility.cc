@@ -170,7 +170,8 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::registry() {
   return registry;
 }
 
-void AtspiAccessibilityServices::meet(AtspiApplication& application, int process) {
+void AtspiAccessibilityServices::meet(AtspiApplication& application, const std::string& path,
+                                      bool registered) {
   // A direct connection that has closed gives way to the bus, and is asked for anew.
   if (application.direct && !application.connection->connected()) {
     application.connection = bus_;
@@ -179,6 +180,16 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application, int process
   }
   if (application.directTried) return;
   application.directTried = true;
+  std::optional<int> process = browserProcess_;
+  if (!registered && &application != browser_.get()) {
+    // Another process's connection, reached through a reference of the browser's (WebKit's
+    // page): read only when the system says it is part of the browser.
+    process = processesOf({ObjectReference{application.busName, path}})[0];
+    application.refused =
+        !browserProcess_ || !process || !pageTrust_.trusts(*browserProcess_, *process);
+    if (application.refused) return;
+    application.showsBrowsersPage = true;
+  }
   std::optional<std::string> address;
   CallBatch batch = newBatch();
   const std::shared_ptr<AtspiApplication>& known = applications_.at(application.busName);
@@ -194,19 +205,33 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application, int process
                if (reply == nullptr) return;
                GVariant* value = nullptr;
                g_variant_get(reply, "(v)", &value);
-               application.keepsTextInElements =
-                   g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) &&
-                   g_strcmp0(g_variant_get_string(value, nullptr), "Gecko") == 0;
+               const char* toolkit = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)
+                                         ? g_variant_get_string(value, nullptr)
+                                         : "";
+               if (g_strcmp0(toolkit, "Gecko") == 0) application.keepsTextInElements = true;
+               if (g_ascii_strcasecmp(toolkit, "GTK") == 0) application.listsMayFallShort = true;
                g_variant_unref(value);
+             });
+  // WebKit's web process has no application object and no root of that path: the
+  // attributes of the first of its objects met tell it.
+  batch.call(known, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
+             [&application](GVariant* reply, const GError*) {
+               if (reply == nullptr) return;
+               GVariant* attributes = onlyValue(reply);
+               if (objectAttributeIn(attributes, "toolkit") == "WebKitGTK") {
+                 application.webKit = true;
+                 application.keepsTextInElements = true;
+               }
+               g_variant_unref(attributes);
              });
   batch.run();
   if (!address || address->empty()) return;
   std::shared_ptr<DBusLink> direct = DBusLink::connect(*address, false, timeoutMilliseconds_);
   if (direct == nullptr) return;
-  // Only the browser's own socket: the address came from the application, but whoever
-  // listens there answers for it.
+  // Only the socket of the application's own process: the address came from the
+  // application, but whoever listens there answers for it.
   std::optional<SocketPeer> peer = socketPeer(direct->socket());
-  if (!peer || !servesBrowser(*peer, process, processImage)) return;
+  if (!peer || !process || !servesBrowser(*peer, *process, processImage)) return;
   application.connection = std::move(direct);
   application.direct = true;
 }
@@ -264,8 +289,11 @@ Element AtspiAccessibilityServices::createApplication(int processIdentifier) {
   for (std::size_t i = 0; i < registered.size(); ++i) {
     if (processes[i] != processIdentifier) continue;
     Element found = handleOf(registered[i]);
+    // The workspace has told this process for the browser; what it shows elsewhere is
+    // checked against it.
     browser_ = atspiHandle(found)->application();
-    meet(*browser_, processIdentifier);
+    browserProcess_ = processIdentifier;
+    meet(*browser_, kRootPath, true);
     return found;
   }
   return nullptr;
@@ -288,8 +316,12 @@ std::optional<int> AtspiAccessibilityServices::activeApplicationProcess() {
 }
 
 ReadsCutOff AtspiAccessibilityServices::readsCutOff() {
-  if (browser_ != nullptr && browser_->unansweredCommand == command_) {
-    return ReadsCutOff::unanswered;
+  // The browser, and the process that shows its page where that is another (WebKit's).
+  for (const auto& [name, application] : applications_) {
+    bool answersForBrowser = application == browser_ || application->showsBrowsersPage;
+    if (answersForBrowser && application->unansweredCommand == command_) {
+      return ReadsCutOff::unanswered;
+    }
   }
   return pastBoundCommand_ == command_ ? ReadsCutOff::pastBound : ReadsCutOff::none;
 }
@@ -349,22 +381,40 @@ void AtspiAccessibilityServices::withFacts(
     CallBatch& batch, const AtspiElementHandle& element,
     std::function<void(const AtspiElementHandle::Facts*)> then) {
   AtspiElementHandle::FactsRead& read = element.factsRead();
-  if (read.command == command_) return then(read.readable ? &read.facts : nullptr);
+  std::shared_ptr<AtspiApplication> owner = element.application();
+  std::string path = element.path();
+  if (owner->refused) return then(nullptr);  // nothing of it is read
+  // Once the role and states are in: a stateless filler of GTK's may be a web view.
+  auto settle = [this, &batch, &read, owner, path](AtspiRole role, StateBits states,
+                                                   std::function<void()> settled) {
+    // A failed call may give the empty set or the defunct state rather than an error. An
+    // application's root and GTK's fillers (a web view, and the page's root it holds) have
+    // no states at all, and are still there.
+    bool stateless = role == ATSPI_ROLE_APPLICATION || role == ATSPI_ROLE_FILLER;
+    read.readable = (states != 0 || stateless) && !hasState(states, ATSPI_STATE_DEFUNCT);
+    read.facts = {role, states, axRole(role, states)};
+    if (!read.readable || !owner->listsMayFallShort || role != ATSPI_ROLE_FILLER || states != 0) {
+      return settled();
+    }
+    findWebView(batch, owner, path, [&read, settled](bool webView) {
+      read.facts.standsForTab = webView;
+      if (webView) read.facts.axRole = kTabRole;
+      settled();
+    });
+  };
+  auto answer = [&read, then] { then(read.readable ? &read.facts : nullptr); };
+  if (read.command == command_) return answer();
   read.command = command_;
   read.readable = false;
   // Both calls at once; the element's reads go on when both have come back.
   auto role = std::make_shared<std::optional<AtspiRole>>();
   auto states = std::make_shared<std::optional<StateBits>>();
-  auto done = joinAfter(2, [&read, role, states, then] {
-    if (*role && *states) {
-      // A failed call may give the empty set or the defunct state rather than an error.
-      read.readable = **states != 0 && !hasState(**states, ATSPI_STATE_DEFUNCT);
-      read.facts = {**role, **states, axRole(**role, **states)};
-    }
-    then(read.readable ? &read.facts : nullptr);
+  auto done = joinAfter(2, [role, states, settle, answer] {
+    if (!*role || !*states) return answer();
+    settle(**role, **states, answer);
   });
-  batch.call(element.application(), element.path(), kAccessible, "GetRole", nullptr,
-             G_VARIANT_TYPE("(u)"), [role, done](GVariant* reply, const GError*) {
+  batch.call(owner, path, kAccessible, "GetRole", nullptr, G_VARIANT_TYPE("(u)"),
+             [role, done](GVariant* reply, const GError*) {
                if (reply != nullptr) {
                  guint32 value = 0;
                  g_variant_get(reply, "(u)", &value);
@@ -372,14 +422,32 @@ void AtspiAccessibilityServices::withFacts(
                }
                (*done)();
              });
-  batch.call(element.application(), element.path(), kAccessible, "GetState", nullptr,
-             G_VARIANT_TYPE("(au)"), [states, done](GVariant* reply, const GError*) {
+  batch.call(owner, path, kAccessible, "GetState", nullptr, G_VARIANT_TYPE("(au)"),
+             [states, done](GVariant* reply, const GError*) {
                if (reply != nullptr) {
                  GVariant* words = onlyValue(reply);
                  *states = stateBitsIn(words);
                  g_variant_unref(words);
                }
                (*done)();
+             });
+}
+
+void AtspiAccessibilityServices::findWebView(CallBatch& batch,
+                                             const std::shared_ptr<AtspiApplication>& owner,
+                                             const std::string& path,
+                                             std::function<void(bool)> then) {
+  // A web view holds one child, the root of the page, which lives in another process's
+  // connection; its child list names none.
+  batch.call(owner, path, kAccessible, "GetChildAtIndex", g_variant_new("(i)", 0),
+             G_VARIANT_TYPE("((so))"), [owner, then](GVariant* reply, const GError*) {
+               std::optional<ObjectReference> child;
+               if (reply != nullptr) {
+                 GVariant* reference = onlyValue(reply);
+                 child = referenceIn(reference);
+                 g_variant_unref(reference);
+               }
+               then(child && child->busName != owner->busName);
              });
 }
 
@@ -443,27 +511,44 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
                    });
   };
   if (owner->lacksGetChildren) return byIndex();
+  // A GTK application's list may hold fewer children than its count says (a web view
+  // lists none of the page's root it holds): the count comes in flight with the list, and
+  // a shorter list is read by index instead.
+  bool counted = owner->listsMayFallShort;
+  auto listed = std::make_shared<std::optional<std::vector<Element>>>();
+  auto claimed = std::make_shared<std::optional<gint32>>();
+  auto unknown = std::make_shared<bool>(false);
+  auto decide = joinAfter(counted ? 2 : 1, [listed, claimed, unknown, then, byIndex] {
+    if (*unknown) return byIndex();
+    if (*listed && *claimed && static_cast<gint32>((*listed)->size()) < **claimed) {
+      return byIndex();
+    }
+    then(std::move(*listed));
+  });
+  if (counted) {
+    callChildCount(batch, owner, path, [claimed, decide](std::optional<gint32> count) {
+      *claimed = count;
+      (*decide)();
+    });
+  }
   batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-             [this, owner, then, byIndex](GVariant* reply, const GError* error) {
+             [this, owner, listed, unknown, decide](GVariant* reply, const GError* error) {
                if (reply == nullptr) {
                  if (error != nullptr && g_dbus_error_is_remote_error(error)) {
                    gchar* name = g_dbus_error_get_remote_error(error);
-                   bool unknown = g_strcmp0(name, kUnknownMethod) == 0;
+                   *unknown = g_strcmp0(name, kUnknownMethod) == 0;
                    g_free(name);
-                   if (unknown) {
-                     owner->lacksGetChildren = true;
-                     return byIndex();
-                   }
+                   if (*unknown) owner->lacksGetChildren = true;
                  }
-                 return then(std::nullopt);
+                 return (*decide)();
                }
                GVariant* list = onlyValue(reply);
-               std::optional<std::vector<Element>> children;
+               // The list is weighed before any of its children is made.
                if (takeChildren(g_variant_n_children(list))) {
-                 children = handlesOf(referencesIn(list));
+                 *listed = handlesOf(referencesIn(list));
                }
                g_variant_unref(list);
-               then(std::move(children));
+               (*decide)();
              });
 }
 
@@ -485,13 +570,16 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
     auto offsets = std::make_shared<std::vector<std::optional<gint32>>>(objects.size());
     auto placed =
         joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets, then] {
+          // WebKit's text also copies its block children's text, which stands at no
+          // child's place: there the children alone are the element's.
+          bool copies = owner->webKit;
           std::vector<int> known;
           for (const std::optional<gint32>& offset : *offsets) {
-            if (!offset) return then(std::nullopt);
+            if (!offset) return copies ? then(std::move(**children)) : then(std::nullopt);
             known.push_back(*offset);
           }
           std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
-          if (!pieces) return then(std::nullopt);
+          if (!pieces) return copies ? then(std::move(**children)) : then(std::nullopt);
           std::vector<Element> all;
           for (const TextPiece& piece : *pieces) {
             all.push_back(piece.child >= 0 ? (**children)[piece.child]
@@ -520,6 +608,64 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
                *count = numberIn(reply);
                (*done)();
              });
+}
+
+void AtspiAccessibilityServices::replaceAnonymousBoxes(CallBatch& batch,
+                                                       std::vector<Element> pieces,
+                                                       ChildrenDone then) {
+  // Each piece in its place, or for an anonymous box its own pieces, boxes replaced too.
+  auto parts = std::make_shared<std::vector<std::optional<std::vector<Element>>>>(pieces.size());
+  auto shared = std::make_shared<std::vector<Element>>(std::move(pieces));
+  auto done = joinAfter(shared->size() + 1, [parts, then] {
+    std::vector<Element> all;
+    for (std::optional<std::vector<Element>>& part : *parts) {
+      if (!part) return then(std::nullopt);
+      for (Element& piece : *part) all.push_back(std::move(piece));
+    }
+    then(std::move(all));
+  });
+  for (std::size_t i = 0; i < shared->size(); ++i) {
+    const AtspiElementHandle* child = atspiHandle((*shared)[i]);
+    auto keep = [parts, shared, i, done] {
+      (*parts)[i] = std::vector<Element>{(*shared)[i]};
+      (*done)();
+    };
+    if (child == nullptr) {
+      keep();  // a run of text
+      continue;
+    }
+    withFacts(
+        batch, *child,
+        [this, &batch, parts, shared, i, done, keep,
+         child](const AtspiElementHandle::Facts* facts) {
+          if (facts == nullptr || facts->role != ATSPI_ROLE_SECTION) return keep();
+          batch.call(
+              child->application(), child->path(), kAccessible, "GetAttributes", nullptr,
+              G_VARIANT_TYPE("(a{ss})"),
+              [this, &batch, parts, i, done, keep, child, facts](GVariant* reply, const GError*) {
+                std::optional<std::string> tag;
+                if (reply != nullptr) {
+                  GVariant* attributes = onlyValue(reply);
+                  tag = objectAttributeIn(attributes, "tag");
+                  g_variant_unref(attributes);
+                }
+                if (!tag || !isAnonymousBox(facts->role, *tag)) return keep();
+                readChildrenAndTextRuns(batch, *child, [this, &batch, parts, i, done](auto inner) {
+                  if (!inner) {
+                    (*done)();  // its part stays unread: the whole list fails
+                    return;
+                  }
+                  replaceAnonymousBoxes(
+                      batch, std::move(*inner),
+                      [parts, i, done](std::optional<std::vector<Element>> replaced) {
+                        (*parts)[i] = std::move(replaced);
+                        (*done)();
+                      });
+                });
+              });
+        });
+  }
+  (*done)();
 }
 
 void AtspiAccessibilityServices::readRun(CallBatch& batch, const AtspiTextRunHandle& run,
@@ -601,7 +747,7 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
     } else if (attribute == "AXEnabled") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
     } else if (attribute == "AXSelected") {
-      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_SELECTED)};
+      read = AttributeRead{0, facts->standsForTab || hasState(facts->states, ATSPI_STATE_SELECTED)};
     } else if (attribute == "AXElementBusy") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
     } else if (isTextEntryRole(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
@@ -622,12 +768,19 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       // it is taken as such, the element gone or its attributes unreadable too.
       read = AttributeRead{0, true};
       batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
-                 [&read](GVariant* reply, const GError*) {
+                 [&read, webKit = owner->webKit](GVariant* reply, const GError*) {
                    if (reply == nullptr) return;
                    GVariant* attributes = onlyValue(reply);
                    std::optional<bool> explicitName = explicitNameIn(attributes);
+                   std::optional<std::string> computedRole =
+                       objectAttributeIn(attributes, "computed-role");
                    g_variant_unref(attributes);
-                   if (explicitName) read = AttributeRead{0, !*explicitName};
+                   // WebKit never says "explicit-name": its computed role tells instead.
+                   if (webKit && computedRole) {
+                     read = AttributeRead{0, isNamedFromContentRole(*computedRole)};
+                   } else if (explicitName) {
+                     read = AttributeRead{0, !*explicitName};
+                   }
                  });
     } else if (attribute == "AXTitle") {
       titles.push_back(&read);
@@ -669,7 +822,12 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       ChildrenDone answer = [&read](std::optional<std::vector<Element>> children) {
         if (children) read = AttributeRead{0, std::move(*children)};
       };
-      if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
+      if (owner->webKit) {
+        readChildrenAndTextRuns(batch, element, [this, &batch, answer](auto children) {
+          if (!children) return answer(std::nullopt);
+          replaceAnonymousBoxes(batch, std::move(*children), answer);
+        });
+      } else if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
         readChildrenAndTextRuns(batch, element, std::move(answer));
       } else {
         readChildren(batch, element, std::move(answer));
@@ -744,6 +902,9 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
   }
   if (elements.empty() && runs.empty()) return reads;
   childrenLeft_ = kMostChildren;
+  for (const AtspiElementHandle* element : elements) {
+    meet(*element->application(), element->path(), false);
+  }
   CallBatch batch = newBatch();
   for (const AtspiTextRunHandle* run : runs) readRun(batch, *run, requests, byRun.at(run), reads);
   for (const AtspiElementHandle* element : elements) {
@@ -761,12 +922,20 @@ std::vector<AttributeRead> AtspiAccessibilityServices::copyAttributeValues(
 std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::descendantsInPreOrder(
     std::span<const Element> elements) {
   std::vector<std::optional<std::vector<Element>>> lists(elements.size());
+  for (const Element& element : elements) {
+    if (const AtspiElementHandle* handle = atspiHandle(element)) {
+      meet(*handle->application(), handle->path(), false);
+    }
+  }
   CallBatch batch = newBatch();
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const AtspiElementHandle* handle = atspiHandle(elements[i]);
     // Text runs are children of the bridge's making, which no list of the application's
     // holds.
-    if (handle == nullptr || handle->application()->keepsTextInElements) continue;
+    if (handle == nullptr || handle->application()->keepsTextInElements ||
+        handle->application()->refused) {
+      continue;
+    }
     // A rule every object meets, in the tree's own order, through all levels, at most
     // kMaxDescendants of them.
     GVariant* arguments = g_variant_new_parsed(
@@ -798,7 +967,7 @@ AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& elem
 int AtspiAccessibilityServices::press(const Element& element) {
   const AtspiElementHandle* handle = atspiHandle(element);
   if (handle == nullptr) return kUnsupported;
-  if (readsCutOff() != ReadsCutOff::none) return kFailed;
+  if (readsCutOff() != ReadsCutOff::none || handle->application()->refused) return kFailed;
   bool done = false;
   CallBatch batch = newBatch();
   batch.call(handle->application(), handle->path(), "org.a11y.atspi.Action", "DoAction",

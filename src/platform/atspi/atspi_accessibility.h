@@ -16,6 +16,7 @@
 #include "platform/atspi/atspi_element.h"
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/call_batch.h"
+#include "platform/atspi/page_process_trust.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
@@ -90,10 +91,13 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// (the registry may have started again under another unique name); no call goes to
   /// it while the bus daemon names no owner.
   std::shared_ptr<AtspiApplication> registry();
-  /// Once per application: moves it to its direct connection, where it offers one whose
-  /// other end is `process` or serves it, and learns from its toolkit whether it keeps
-  /// text in its elements.
-  void meet(AtspiApplication& application, int process);
+  /// Once per application, the first time it is read (the page's process of a browser is
+  /// met through a reference of the browser's): moves it to its direct connection, where it
+  /// offers one whose other end is its process or serves it, and learns from its toolkit,
+  /// or from the "toolkit" attribute of its object at `path`, how it keeps text and child
+  /// lists. One not `registered` on the desktop is refused unless PageProcessTrust trusts
+  /// its process as part of the browser's.
+  void meet(AtspiApplication& application, const std::string& path, bool registered);
   /// Whether a bulk read may still take `count` more children; when not, the command's
   /// reads are past the bound, and none of them is asked for.
   bool takeChildren(std::size_t count);
@@ -124,6 +128,13 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// (the text's length, each child's place in it), never the text.
   void readChildrenAndTextRuns(CallBatch& batch, const AtspiElementHandle& element,
                                ChildrenDone then);
+  /// Calls `then` with `pieces`, each anonymous box among them (WebKit's section of no
+  /// element) replaced by its own pieces, in its place; none when any box's cannot be read.
+  void replaceAnonymousBoxes(CallBatch& batch, std::vector<Element> pieces, ChildrenDone then);
+  /// Calls `then` with whether the stateless filler at `path` of `owner` is a web view:
+  /// its child is the root of a page of another connection.
+  void findWebView(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
+                   const std::string& path, std::function<void(bool)> then);
   /// Starts the reads of `indexes` of `requests`, all of `run`.
   void readRun(CallBatch& batch, const AtspiTextRunHandle& run,
                std::span<const AttributeRequest> requests, const std::vector<std::size_t>& indexes,
@@ -137,6 +148,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::optional<std::vector<Element>> handlesOf(
       const std::optional<std::vector<ObjectReference>>& references);
 
+  /// The browser's process, as createApplication last found it.
+  std::optional<int> browserProcess_;
+  PageProcessTrust pageTrust_{"/proc", "/var/lib/dpkg"};
   std::shared_ptr<DBusLink> bus_;
   bool listenerAnnounced_ = false;  // the registry has taken the listener of bus_
   std::map<std::string, std::shared_ptr<AtspiApplication>, std::less<>> applications_;

@@ -42,6 +42,19 @@ struct AtspiApplication {
   /// It keeps an element's text in the element's own Text interface, a U+FFFC for each
   /// child object, and has no text children (Gecko, Firefox's engine, by its toolkit name).
   bool keepsTextInElements = false;
+  /// It is WebKit's web process (its root's "toolkit" attribute "WebKitGTK"), which keeps
+  /// text in elements too, but whose container's text also holds a copy of its block
+  /// children's text at no child's place, and which gives boxes of no element an object.
+  bool webKit = false;
+  /// Its child lists may hold fewer children than its child count says (GTK's: a web
+  /// view lists none of the page it shows), so an empty list is checked against the count.
+  bool listsMayFallShort = false;
+  /// It is no application of the desktop and its process is not part of the browser's:
+  /// nothing of it is read or pressed.
+  bool refused = false;
+  /// It is no application of the desktop, but its process is part of the browser's and
+  /// shows the browser's page (WebKit's web process): it answers for the browser.
+  bool showsBrowsersPage = false;
   /// The last command in which it stopped answering: a call of it timed out, its
   /// connection closed or was gone, the bus daemon said it was not there, or the command's
   /// deadline passed. Its other calls of that command fail at once.

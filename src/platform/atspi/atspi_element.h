@@ -31,6 +31,9 @@ class AtspiElementHandle : public ElementHandle {
     AtspiRole role = ATSPI_ROLE_INVALID;
     StateBits states = 0;
     std::string_view axRole;
+    /// A web view of a window without a tab list: it stands for the window's one
+    /// selected tab (docs/platforms.md tells why).
+    bool standsForTab = false;
   };
   struct FactsRead {
     std::uint64_t command = 0;  // 0: not read yet

@@ -71,6 +71,14 @@ std::optional<bool> explicitNameIn(GVariant* value) {
   return g_variant_lookup(value, "explicit-name", "&s", &flag) && g_strcmp0(flag, "true") == 0;
 }
 
+std::optional<std::string> objectAttributeIn(GVariant* value, const char* key) {
+  if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{ss}"))) {
+    return std::nullopt;
+  }
+  const char* text = nullptr;
+  return std::string(g_variant_lookup(value, key, "&s", &text) ? text : "");
+}
+
 std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
   if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{sv}"))) {
     return std::nullopt;

@@ -51,6 +51,10 @@ std::optional<SubroleAttributes> subroleAttributesIn(GVariant* value);
 /// another type.
 std::optional<bool> explicitNameIn(GVariant* value);
 
+/// The entry `key` of an attribute dictionary `value` of type "a{ss}", empty when absent;
+/// none for another type.
+std::optional<std::string> objectAttributeIn(GVariant* value, const char* key);
+
 /// The properties of an element's org.a11y.atspi.Accessible interface that the bridge
 /// reads, which one Properties.GetAll call returns together.
 struct AccessibleProperties {

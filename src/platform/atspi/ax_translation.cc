@@ -58,6 +58,16 @@ constexpr SubroleName kXmlRoleSubroles[] = {
     {"tab", "AXTabButton"},
 };
 
+// The ARIA roles whose names never come from their content; every other may.
+constexpr std::string_view kAuthorNamedRoles[] = {
+    "group",         "region", "navigation",  "main",     "banner",    "contentinfo",
+    "complementary", "search", "form",        "toolbar",  "list",      "tablist",
+    "table",         "grid",   "dialog",      "document", "article",   "application",
+    "figure",        "img",    "image",       "menu",     "menubar",   "listbox",
+    "radiogroup",    "tree",   "treegrid",    "tabpanel", "feed",      "log",
+    "status",        "alert",  "progressbar", "meter",    "scrollbar", "separator",
+};
+
 }  // namespace
 
 std::string_view axRole(AtspiRole role, StateBits states) {
@@ -98,6 +108,17 @@ std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles, std::strin
     if (subrole.xmlRole == first) return subrole.name;
   }
   return {};
+}
+
+bool isAnonymousBox(AtspiRole role, std::string_view tag) {
+  return role == ATSPI_ROLE_SECTION && tag.empty();
+}
+
+bool isNamedFromContentRole(std::string_view computedRole) {
+  for (std::string_view authorNamed : kAuthorNamedRoles) {
+    if (authorNamed == computedRole) return false;
+  }
+  return true;
 }
 
 }  // namespace dashbridge

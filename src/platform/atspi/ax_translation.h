@@ -32,6 +32,18 @@ bool isUnshownDocument(AtspiRole role, StateBits states);
 /// attributes are `xmlRoles` and `tag`; empty when the element has none.
 std::string_view axSubrole(AtspiRole role, std::string_view xmlRoles, std::string_view tag);
 
+/// True for WebKit's box of no element of its own (an anonymous block around inline
+/// content): a section without a "tag". Chromium and Firefox give such a box no object,
+/// so it stands for its children, in its place.
+bool isAnonymousBox(AtspiRole role, std::string_view tag);
+
+/// Whether an element whose "computed-role" (WebKit's ARIA role of the element) is
+/// `computedRole` gets its name computed from its content. WebKit says nothing of where a
+/// name came from, so the role decides, as the accessible-name rules do: groups, regions
+/// and landmarks are named by the page's author alone. An unknown or missing role may be
+/// named from its content.
+bool isNamedFromContentRole(std::string_view computedRole);
+
 }  // namespace dashbridge
 
 #endif  // DASHBRIDGE_PLATFORM_ATSPI_AX_TRANSLATION_H_

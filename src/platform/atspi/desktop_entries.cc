@@ -36,19 +36,6 @@ std::string resolvedProgram(const std::string& word) {
   return result;
 }
 
-// True for the shells and script interpreters Debian installs ("python3.11" is "python"):
-// a process running one of them runs whatever script it was handed, so that its
-// executable says nothing of which program it is.
-bool isInterpreter(const std::string& path) {
-  static const std::set<std::string, std::less<>> kInterpreters = {
-      "ash",  "bash",   "busybox", "csh",    "dash",  "fish", "gjs",    "guile",
-      "java", "ksh",    "lua",     "luajit", "mksh",  "node", "nodejs", "perl",
-      "php",  "python", "ruby",    "sh",     "tclsh", "tcsh", "wish",   "zsh"};
-  std::string name = lastComponent(path);
-  name.erase(name.find_last_not_of("0123456789.") + 1);
-  return kInterpreters.count(name) != 0;
-}
-
 bool isNameValue(const std::string& word) {
   size_t equals = word.find('=');
   return equals != std::string::npos && equals > 0 && word[0] != '-';
@@ -61,6 +48,16 @@ bool sameFile(const std::string& path, const struct stat& file) {
 }
 
 }  // namespace
+
+bool isInterpreter(const std::string& path) {
+  static const std::set<std::string, std::less<>> kInterpreters = {
+      "ash",  "bash",   "busybox", "csh",    "dash",  "fish", "gjs",    "guile",
+      "java", "ksh",    "lua",     "luajit", "mksh",  "node", "nodejs", "perl",
+      "php",  "python", "ruby",    "sh",     "tclsh", "tcsh", "wish",   "zsh"};
+  std::string name = lastComponent(path);
+  name.erase(name.find_last_not_of("0123456789.") + 1);
+  return kInterpreters.count(name) != 0;
+}
 
 std::optional<std::string> desktopEntryId(std::string_view path) {
   for (const std::string& folder : applicationFolders()) {

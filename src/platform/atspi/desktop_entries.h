@@ -21,6 +21,11 @@ std::optional<std::string> desktopEntryId(std::string_view path);
 /// None when the line cannot be split into words or names no program (env with options).
 std::optional<std::string> execProgram(std::string_view exec);
 
+/// True for the shells and script interpreters Debian installs, by file name without its
+/// version ("python3.11" is "python"): a process running one runs whatever script it was
+/// handed, so that its executable says nothing of which program it is.
+bool isInterpreter(const std::string& path);
+
 /// Tells whether a running process is the program of a desktop entry, by what the system
 /// says of the file the process runs, never by the process's environment or by names.
 class EntryExecutables {

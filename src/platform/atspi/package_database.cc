@@ -39,9 +39,21 @@ bool listsFile(const std::vector<std::string>& lines, std::string_view name,
 }  // namespace
 
 std::vector<std::string> PackageDatabase::packageFilesOf(const std::string& file) {
+  return listedLines(file, lastComponent(file));
+}
+
+std::optional<std::string> PackageDatabase::packageOf(const std::string& file,
+                                                      std::string_view name) {
+  if (listedLines(file, name).empty()) return std::nullopt;
+  std::string_view list = lastComponent(lastList_);
+  std::string package(list.substr(0, list.size() - 5));  // without ".list"
+  return package.substr(0, package.find(':'));
+}
+
+std::vector<std::string> PackageDatabase::listedLines(const std::string& file,
+                                                      std::string_view name) {
   struct stat wanted {};
   if (stat(file.c_str(), &wanted) != 0) return {};
-  std::string_view name = lastComponent(file);
   if (!lastList_.empty()) {
     std::vector<std::string> lines = linesOf(lastList_);
     if (listsFile(lines, name, wanted)) return lines;

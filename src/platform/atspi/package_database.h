@@ -1,7 +1,9 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_PACKAGE_DATABASE_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_PACKAGE_DATABASE_H_
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dashbridge {
@@ -20,7 +22,16 @@ class PackageDatabase {
   /// component are looked at, so that a search stats a handful of files.
   std::vector<std::string> packageFilesOf(const std::string& file);
 
+  /// The name of the package that lists the very file at `file` (its list's name,
+  /// without an architecture) under a path whose last component is `name`, for a path
+  /// such as "/proc/PID/exe" that names the file by another name; none when no package
+  /// lists it.
+  std::optional<std::string> packageOf(const std::string& file, std::string_view name);
+
  private:
+  /// The lines of the list that lists `file` by a path ending in `name`; empty for none.
+  std::vector<std::string> listedLines(const std::string& file, std::string_view name);
+
   std::string infoFolder_;
   std::string lastList_;  // the list that held the last file found, tried first
 };

@@ -1019,6 +1019,143 @@ TEST_P(TextInElementsTest, OffsetsThatDoNotFitTheTextFailTheRead) {
   EXPECT_NE(cellChildren(page).result, 0);
 }
 
+// WebKit's page, told by its root's toolkit attribute: an anonymous box around a button, a
+// heading that keeps its text, a group whose text copies its block child's, and a paragraph
+// whose link stands in its text.
+class WebKitTreeTest : public TextInElementsTest {
+ protected:
+  void servePage() {
+    peer_.answer(kRoot, "GetAttributes", "({'toolkit': 'WebKitGTK'},)");
+    serve("/page", 95, kShown, {"/box", "/heading", "/group", "/paragraph"});
+    serve("/box", 85, kShown, {"/button"});
+    peer_.answer("/box", "GetAttributes", "({'toolkit': 'WebKitGTK'},)");
+    answerNumber("/box", "CharacterCount", 1);
+    serve("/heading", 83, kShown, {});
+    answerNumber("/heading", "CharacterCount", 8);
+    serve("/group", 39, kShown, {"/group/heading"});
+    peer_.answer("/group", "GetAttributes", "({'computed-role': 'group', 'tag': 'div'},)");
+    answerNumber("/group", "CharacterCount", 14);
+    serve("/group/heading", 83, kShown, {});
+    serve("/paragraph", 85, kShown, {"/paragraph/link"});
+    peer_.answer("/paragraph", "GetAttributes",
+                 "({'computed-role': 'paragraph', 'tag': 'p', 'toolkit': 'WebKitGTK'},)");
+    answerNumber("/paragraph", "CharacterCount", 10);
+    serve("/paragraph/link", 88, kShown, {});
+    answerNumber("/paragraph/link", "StartIndex", 5);
+  }
+
+  // The paths of `pieces`, a run of text as "run".
+  std::vector<std::string> pathsOf(const std::vector<Element>& pieces) {
+    std::vector<std::string> paths;
+    for (const Element& piece : pieces) {
+      const auto* handle = dynamic_cast<const AtspiElementHandle*>(piece.get());
+      paths.push_back(handle != nullptr ? handle->path() : "run");
+    }
+    return paths;
+  }
+};
+
+TEST_P(WebKitTreeTest, ReadsAsChromiumsTree) {
+  servePage();
+  std::vector<Element> page = pageChildren(2.0);
+  EXPECT_EQ(pathsOf(page),
+            (std::vector<std::string>{"/button", "/heading", "/group", "/paragraph"}));
+  ASSERT_EQ(page.size(), 4u);
+  struct Case {
+    const char* what;
+    std::size_t element;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a leaf's own text is one run", 1, {"run"}},
+      {"a container whose text copies a block child's has its children alone",
+       2,
+       {"/group/heading"}},
+      {"a container whose every child has a place gets the runs between them",
+       3,
+       {"run", "/paragraph/link", "run"}},
+  };
+  std::vector<AttributeRead> reads = readAll(page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto* pieces = std::get_if<std::vector<Element>>(&reads[c.element * 10 + 3].value);
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_EQ(pathsOf(*pieces), c.pieces);
+  }
+}
+
+TEST_P(WebKitTreeTest, TellsNamesFromContentByTheComputedRole) {
+  servePage();
+  std::vector<Element> page = pageChildren(2.0);
+  ASSERT_EQ(page.size(), 4u);
+  std::vector<AttributeRequest> requests = {{&page[2], "AXNamedFromContent"},
+                                            {&page[3], "AXNamedFromContent"}};
+  std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
+  EXPECT_FALSE(std::get<bool>(reads[0].value)) << "a group is named by the page's author";
+  EXPECT_TRUE(std::get<bool>(reads[1].value)) << "a paragraph may be named from its text";
+}
+
+TEST_P(WebKitTreeTest, AnAnonymousBoxWhoseChildrenCannotBeReadFailsTheRead) {
+  servePage();
+  peer_.answer("/box", "GetChildren", "('not a list',)");
+  Element page = webArea(2.0);
+  ASSERT_TRUE(page);
+  EXPECT_NE(services_.copyAttributeValue(page, "AXChildren").result, 0);
+}
+
+// Epiphany's window: a stateless application root, and in the frame GTK's stateless
+// fillers, of which the web view holds the page's root of another connection by index alone.
+TEST_P(TextInElementsTest, EpiphanysWebViewStandsForTheSelectedTab) {
+  serveCell("GTK");
+  serve(kRoot, 75, 0, {"/frame"});
+  serve("/frame", 23, kShown | kActive, {"/view", "/filler"});
+  serve("/view", 20, 0, {});
+  answerNumber("/view", "ChildCount", 1);
+  peer_.answer("/view", "GetChildAtIndex", "((':1.9', objectpath '/page'),)");
+  serve("/filler", 20, 0, {"/filler/child"});
+  answerNumber("/filler", "ChildCount", 2);  // a list shorter than the count
+  peer_.answer("/filler", "GetChildAtIndex", "(" + reference("/filler/child") + ",)");
+  Element frame = focusedWindow(2.0);
+  ASSERT_TRUE(frame) << "the application with no states is still the application";
+  std::vector<Element> inside = childrenOf(frame);
+  ASSERT_EQ(inside.size(), 2u);
+  struct Case {
+    const char* what;
+    std::size_t element;
+    const char* role;
+    bool selected;
+    std::size_t children;
+  };
+  const Case cases[] = {
+      {"the web view is the selected tab, its page's root its child", 0, "AXTab", true, 1},
+      {"a filler of this connection's own is a group, its children read by index", 1, "AXGroup",
+       false, 2},
+  };
+  std::vector<AttributeRead> reads = readAll(inside);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(std::get<std::string>(reads[c.element * 10].value), c.role);
+    EXPECT_EQ(std::get<bool>(reads[c.element * 10 + 2].value), c.selected);
+    const auto* children = std::get_if<std::vector<Element>>(&reads[c.element * 10 + 3].value);
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->size(), c.children);
+  }
+  // The page's root is on a connection whose process the bus daemon does not vouch for as
+  // the browser's: nothing of it is read.
+  serve("/page", 95, kShown, {});
+  peer_.forgetCalls();
+  const auto& viewChildren = std::get<std::vector<Element>>(reads[3].value);
+  EXPECT_NE(services_.copyAttributeValue(viewChildren.front(), "AXRole").result, 0);
+  EXPECT_NE(services_.press(viewChildren.front()), 0);
+  for (const FakeAtspiPeer::Call& call : peer_.calls())
+    EXPECT_NE(call.path, "/page") << call.member;
+}
+
+INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, WebKitTreeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Direct" : "OverTheBus";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(OverTheBusAndDirectly, TextInElementsTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Direct" : "OverTheBus";

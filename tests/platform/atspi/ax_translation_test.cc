@@ -119,5 +119,24 @@ TEST(AxSubroleTest, TranslatesLandmarksAndSectionHeaders) {
   }
 }
 
+TEST(WebKitTranslationTest, TellsAnonymousBoxesAndNamesFromContent) {
+  EXPECT_TRUE(isAnonymousBox(ATSPI_ROLE_SECTION, ""));
+  EXPECT_FALSE(isAnonymousBox(ATSPI_ROLE_SECTION, "p"));
+  EXPECT_FALSE(isAnonymousBox(ATSPI_ROLE_PANEL, ""));
+  struct Case {
+    const char* computedRole;
+    bool fromContent;
+  };
+  const Case cases[] = {
+      {"group", false},   {"navigation", false}, {"region", false},
+      {"toolbar", false}, {"button", true},      {"link", true},
+      {"heading", true},  {"paragraph", true},   {"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.computedRole);
+    EXPECT_EQ(isNamedFromContentRole(c.computedRole), c.fromContent);
+  }
+}
+
 }  // namespace
 }  // namespace dashbridge

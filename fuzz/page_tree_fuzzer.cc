@@ -18,6 +18,7 @@
 #include "app/command_loop.h"
 #include "binding/browser_bridge.h"
 #include "fuzz_check.h"
+#include "observe/run_command.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "support/privacy_check.h"
 
@@ -406,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream commandStream(commands);
   std::ostringstream replyStream;
   std::vector<int> presses;  // per command
-  runCommands(commandStream, replyStream, [&](std::string_view action) {
+  runCommands(commandStream, replyStream, [&](Action action) {
     size_t firstCall = desktop.calls().size();
     auto start = std::chrono::steady_clock::now();
     auto afterCommand = [&] {
@@ -414,14 +415,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(
           took < kMaxCommandTime,
           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
-              " ms for " + std::string(action));
+              " ms for " + std::string(actionName(action)));
       checkBounds(desktop, firstCall, windowDepth, pageDepth);
       presses.push_back(static_cast<int>(std::count_if(
           desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall), desktop.calls().end(),
           [](const SimulatedDesktop::Call& call) { return call.operation == "press"; })));
     };
     try {
-      ResultDictionary result = action == "open" ? bridge.open() : bridge.observe(action);
+      CommandResult result = runCommand(bridge, action);
       afterCommand();
       return result;
     } catch (...) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "observe/observe.h"
 #include "observe/observed_page.h"
 
 namespace dashbridge {
@@ -46,7 +47,7 @@ TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(page.observe().actions(), c.actions);
+    EXPECT_EQ(actionNames(page.observe().actions), c.actions);
   }
 }
 
@@ -64,7 +65,7 @@ TEST(PressTest, PressesTheOfferedControlOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(page.bridge.observe(c.action), (ResultDictionary{{"clicked", true}}));
+    EXPECT_EQ(observe(page.bridge, *actionNamed(c.action)), CommandResult(PressResult{}));
     EXPECT_EQ(page.desktop->count("press"), 1);
     EXPECT_EQ(page.desktop->count("press", c.pressed, "AXPress"), 1);
     // The page is looked up again right before the press.
@@ -95,7 +96,7 @@ TEST(PressTest, ActionNotOfferedPressesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(reasonOf([&] { page.bridge.observe(c.action); }), "action");
+    EXPECT_EQ(reasonOf([&] { observe(page.bridge, *actionNamed(c.action)); }), "action");
     EXPECT_EQ(page.desktop->count("press"), 0);
     EXPECT_EQ(page.desktop->count("frontmost"), 1);
   }
@@ -142,7 +143,7 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
       changed = true;
       c.change(desktop);
     };
-    EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), c.reason);
+    EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), c.reason);
     EXPECT_TRUE(changed);
     EXPECT_EQ(desktop.count("press"), 0);
   }
@@ -151,13 +152,13 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
 TEST(PressTest, RefusedPressIsNotRetried) {
   ObservedPage page(dashboardUrl("/websites/list"), listPage());
   page.desktop->element(elementId(*page.desktop, "next")).pressResult = -25200;
-  EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), "action");
+  EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), "action");
   EXPECT_EQ(page.desktop->count("press"), 1);
 }
 
 TEST(PressTest, ObserveNeverPresses) {
   ObservedPage page(dashboardUrl("/websites/list"), listPage());
-  reasonOf([&] { page.bridge.observe("observe"); });
+  reasonOf([&] { observe(page.bridge, Action::observe); });
   EXPECT_EQ(page.desktop->count("press"), 0);
   EXPECT_EQ(page.desktop->count("frontmost"), 1);
 }
@@ -166,7 +167,7 @@ TEST(PressTest, FailedPassPressesNothing) {
   ObservedPage page(dashboardUrl("/websites/list"),
                     "[" + siteNavigation() + ", " + listTabs(dashboardUrl("/elsewhere")) + ", " +
                         pagination(button("next", "Next")) + "]");
-  EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), "action");
+  EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), "action");
   EXPECT_EQ(page.desktop->count("press"), 0);
   EXPECT_EQ(page.desktop->count("frontmost"), 1);
 }

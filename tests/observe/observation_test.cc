@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "observe/observe.h"
 #include "observe/observed_page.h"
 
 namespace dashbridge {
@@ -286,7 +287,7 @@ TEST(ObservationPassTest, ReadsEachSubroleAndLinkOnceInACommand) {
                         pagination(button("previous", "Previous") + ", " +
                                    link("next", "Next", dashboardUrl("/websites/list?page=2"))) +
                         "]");
-  reasonOf([&] { page.bridge.observe("observe"); });
+  reasonOf([&] { observe(page.bridge, Action::observe); });
   std::map<std::pair<std::string, std::string>, int> reads;
   for (const auto& call : page.desktop->calls()) {
     if (call.operation == "copy" && (call.argument == "AXSubrole" || call.argument == "AXURL")) {

@@ -7,14 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/action.h"
 #include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
-#include "observe/actions.h"
-#include "observe/navigation_controls.h"
-#include "observe/observation.h"
-#include "observe/page_reads.h"
-#include "observe/page_state.h"
-#include "observe/report.h"
+#include "observe/observation_pass.h"
 #include "support/page_world.h"
 
 // The observation tests' fixture: an opened bridge on a browser showing one page, with
@@ -24,21 +20,14 @@ namespace dashbridge {
 
 /// One observation pass over the page, every phase's result kept for the tests to look
 /// into.
-struct Observation {
-  explicit Observation(BrowserBridge& bridge)
-      : page(readPage(bridge)),
-        reads(bridge.platform().accessibility, page.snapshot),
-        controls(findNavigationControls(page, reads)),
-        state(derivePageState(page, controls, bridge.platform().accessibility)) {}
+using Observation = ObservationPass;
 
-  std::vector<std::string> actions() const { return availableActions(controls, state); }
-  ResultDictionary report() { return dashbridge::report(page, controls, state, reads, actions()); }
-
-  ShownPage page;
-  PageReads reads;
-  NavigationControls controls;
-  PageState state;
-};
+/// The names of `actions`, as a reply gives them.
+inline std::vector<std::string> actionNames(const std::vector<Action>& actions) {
+  std::vector<std::string> names;
+  for (Action action : actions) names.emplace_back(actionName(action));
+  return names;
+}
 
 struct ObservedPage {
   ObservedPage(std::string_view url, std::string_view contentJson, bool busy = false)

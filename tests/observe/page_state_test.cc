@@ -195,7 +195,7 @@ TEST(ViewTest, ListHeadingOnItsOwnPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
-    EXPECT_EQ(page.observe().state.view, c.view);
+    EXPECT_EQ(viewName(page.observe().state.view), c.view);
   }
 }
 

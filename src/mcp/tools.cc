@@ -2,6 +2,7 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -69,20 +70,8 @@ const std::array<Tool, 6> kTools = {{
      "Presses the next-page control of the website list shown. Offered (\"next-page\" in "
      "observe's actions) while the list has a next page.",
      Action::nextPage, false, false, kPressSchema},
-    {"list_websites", "List all websites",
-     "Reads the user's whole website list and then the whole collaborations list in one "
-     "call: opens the browser when open has not been called and waits for it, goes to the "
-     "own list (pressing \"websites\" unless the own list is shown, which it then reads "
-     "from the page shown on), reads it page by page with next-page, then presses "
-     "\"collaborations\" and reads that list the same way. It presses no other control. "
-     "Returns {\"owned\": [...], "
-     "\"collaborations\": [...]}, each in page order. After opening and after each press it "
-     "observes up to 10 times, 0.5 seconds apart, until the page it expects has loaded; it "
-     "reads at most 100 pages of a list. With a progress token it reports progress after "
-     "each page and each pause. When it cannot go on it stops with a tool error giving the "
-     "reason, the list it was reading, how many of that list's pages it had read, and the "
-     "websites of the pages read until then.",
-     std::nullopt, false, false,
+    // The walk's description is walkDescription(), which states the walk's bounds.
+    {"list_websites", "List all websites", "", std::nullopt, false, false,
      R"({"type": "object",
        "properties": {"owned": {"type": "array", "items": {"type": "string"}},
                       "collaborations": {"type": "array", "items": {"type": "string"}},
@@ -92,8 +81,27 @@ const std::array<Tool, 6> kTools = {{
        "required": ["owned", "collaborations"], "additionalProperties": false})"},
 }};
 
+std::string walkDescription() {
+  std::ostringstream pause;
+  pause << kSettlePauseSeconds;
+  return "Reads the user's whole website list and then the whole collaborations list in one "
+         "call: opens the browser when open has not been called and waits for it, goes to the "
+         "own list (pressing \"websites\" unless the own list is shown, which it then reads "
+         "from the page shown on), reads it page by page with next-page, then presses "
+         "\"collaborations\" and reads that list the same way. It presses no other control. "
+         "Returns {\"owned\": [...], \"collaborations\": [...]}, each in page order. After "
+         "opening and after each press it observes up to " +
+         std::to_string(kSettleObservations) + " times, " + pause.str() +
+         " seconds apart, until the page it expects has loaded; it reads at most " +
+         std::to_string(kMaxListPages) +
+         " pages of a list. With a progress token it reports progress after each page and "
+         "each pause. When it cannot go on it stops with a tool error giving the reason, the "
+         "list it was reading, how many of that list's pages it had read, and the websites of "
+         "the pages read until then.";
+}
+
 Json toolDescription(const Tool& tool, const ProtocolRevision& revision) {
-  std::string text(tool.description);
+  std::string text = tool.action ? std::string(tool.description) : walkDescription();
   if (tool.outputSchema == kPressSchema) text += kPressNote;
   Json description = {
       {"name", tool.name},

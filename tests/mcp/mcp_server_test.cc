@@ -306,8 +306,8 @@ TEST_F(McpSessionTest, DescribesTheToolsAsTheRevisionKnowsThem) {
     const std::string walk = tools[5]["description"];
     std::ostringstream pause;
     pause << kSettlePauseSeconds;
-    EXPECT_NE(walk.find("up to " + std::to_string(kSettleObservations) + " times, " +
-                        pause.str() + " seconds apart"),
+    EXPECT_NE(walk.find("up to " + std::to_string(kSettleObservations) + " times, " + pause.str() +
+                        " seconds apart"),
               std::string::npos);
     EXPECT_NE(walk.find("at most " + std::to_string(kMaxListPages) + " pages"), std::string::npos);
     if (c.annotations) {

@@ -12,21 +12,25 @@
 namespace dashbridge {
 namespace {
 
+using namespace page_parts;
+
+json nextButton() { return withId("next", button("Next")); }
+
 // A website list with all three controls; `next` is the next-page control's extra keys.
-std::string listPage(const std::string& next = "") {
-  return "[" + siteNavigation() + ", " + listTabs() + ", " +
-         pagination(button("previous", "Previous") + ", " + button("next", "Next", next)) + "]";
+Elements listPage(const json& next = json::object()) {
+  return {siteNavigation(), listTabs(),
+          pagination({withId("previous", button("Previous")), with(nextButton(), next)})};
 }
 
 TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
-  const std::string tabsAndPages = listTabs() + ", " + pagination(button("next", "Next"));
+  const Elements tabsAndPages = {listTabs(), pagination({nextButton()})};
   struct Case {
     const char* what;
     const char* path;
-    std::string content;
+    Elements content;
     std::vector<std::string> actions;
   } cases[] = {
-      {"another page with the entry", "/account", "[" + siteNavigation() + "]", {"websites"}},
+      {"another page with the entry", "/account", {siteNavigation()}, {"websites"}},
       {"another page with every control", "/account", listPage(), {"websites"}},
       {"the owned list", "/websites/list", listPage(), {"collaborations", "next-page"}},
       {"the collaborations list",
@@ -35,14 +39,14 @@ TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
        {"collaborations", "next-page"}},
       {"a list with a disabled next",
        "/websites/list",
-       listPage(R"("enabled": false)"),
+       listPage({{"enabled", false}}),
        {"collaborations"}},
       {"a list without pagination",
        "/websites/list",
-       "[" + siteNavigation() + ", " + listTabs() + "]",
+       {siteNavigation(), listTabs()},
        {"collaborations"}},
-      {"a list without the entry", "/websites/list", "[" + tabsAndPages + "]", {}},
-      {"an empty page", "/account", "[]", {}},
+      {"a list without the entry", "/websites/list", tabsAndPages, {}},
+      {"an empty page", "/account", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,10 +59,10 @@ TEST(PressTest, PressesTheOfferedControlOnce) {
   struct Case {
     const char* action;
     const char* path;
-    std::string content;
+    Elements content;
     const char* pressed;
   } cases[] = {
-      {"websites", "/account", "[" + siteNavigation() + "]", "websites"},
+      {"websites", "/account", {siteNavigation()}, "websites"},
       {"collaborations", "/websites/list", listPage(), "collaborations"},
       {"next-page", "/websites/collaborations", listPage(), "next"},
   };
@@ -78,20 +82,23 @@ TEST(PressTest, ActionNotOfferedPressesNothing) {
   struct Case {
     const char* what;
     const char* path;
-    std::string content;
+    Elements content;
     const char* action;
   } cases[] = {
       {"the entry on the owned list", "/websites/list", listPage(), "websites"},
       {"the entry on the collaborations list", "/websites/collaborations", listPage(), "websites"},
-      {"no entry", "/account", "[]", "websites"},
-      {"the tab when signed out", "/websites/list",
-       "[" + listTabs() + ", " + pagination(button("next", "Next")) + "]", "collaborations"},
-      {"the next page when signed out", "/websites/list",
-       "[" + listTabs() + ", " + pagination(button("next", "Next")) + "]", "next-page"},
-      {"the tab off the lists", "/account", listPage(), "collaborations"},
-      {"a disabled next", "/websites/list", listPage(R"("enabled": false)"), "next-page"},
-      {"no pagination", "/websites/list", "[" + siteNavigation() + ", " + listTabs() + "]",
+      {"no entry", "/account", {}, "websites"},
+      {"the tab when signed out",
+       "/websites/list",
+       {listTabs(), pagination({nextButton()})},
+       "collaborations"},
+      {"the next page when signed out",
+       "/websites/list",
+       {listTabs(), pagination({nextButton()})},
        "next-page"},
+      {"the tab off the lists", "/account", listPage(), "collaborations"},
+      {"a disabled next", "/websites/list", listPage({{"enabled", false}}), "next-page"},
+      {"no pagination", "/websites/list", {siteNavigation(), listTabs()}, "next-page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,9 +171,9 @@ TEST(PressTest, ObserveNeverPresses) {
 }
 
 TEST(PressTest, FailedPassPressesNothing) {
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + siteNavigation() + ", " + listTabs(dashboardUrl("/elsewhere")) + ", " +
-                        pagination(button("next", "Next")) + "]");
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{siteNavigation(), listTabs(dashboardUrl("/elsewhere")), pagination({nextButton()})});
   EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), "action");
   EXPECT_EQ(page.desktop->count("press"), 0);
   EXPECT_EQ(page.desktop->count("frontmost"), 1);

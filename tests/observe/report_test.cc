@@ -55,7 +55,7 @@ struct DashboardPage {
     return group({heading(sectionTitle), group("List tools", toolbar), listBody});
   }
 
-  std::string content() const {
+  Elements content() const {
     Elements main = {withSubrole(group(header), "AXSectionHeader"), heading("Websites")};
     main.insert(main.end(), moreInMain.begin(), moreInMain.end());
     main.insert(main.end(), listButtons.begin(), listButtons.end());
@@ -69,7 +69,7 @@ struct DashboardPage {
     page.push_back(withSubrole(group(main), mainSubrole));
     if (!listSectionInMain) page.push_back(listSection());
     page.insert(page.end(), afterMain.begin(), afterMain.end());
-    return page_parts::content(page);
+    return page;
   }
 };
 

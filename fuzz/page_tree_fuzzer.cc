@@ -151,8 +151,6 @@ constexpr const char* kPageUrls[] = {
 constexpr const char* kFailing[] = {"AXRole", "AXChildren", "AXTitle",    "AXSubrole",
                                     "AXURL",  "AXEnabled",  "AXSelected", "AXElementBusy"};
 
-constexpr const char* kActions[] = {"open", "observe", "websites", "collaborations", "next-page"};
-
 // Builds elements from the input in pre-order. A reference to an element built before
 // (an ancestor included, which makes a cycle) stands for a shared element.
 class TreeDecoder {
@@ -392,7 +390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> actions = {"open"};
   int more = in.ConsumeIntegralInRange<int>(1, 6);
-  for (int i = 0; i < more; ++i) actions.emplace_back(in.PickValueInArray(kActions));
+  for (int i = 0; i < more; ++i) actions.emplace_back(actionName(in.PickValueInArray(kActions)));
   std::string commands;
   for (const std::string& action : actions) commands += "{\"action\":\"" + action + "\"}\n";
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "app/result_json.h"
+#include "base/result_json.h"
 #include "platform/text.h"
 
 namespace dashbridge {

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "app/result_json.h"
 #include "base/bridge_error.h"
+#include "base/result_json.h"
 #include "mcp/failure_advice.h"
 #include "mcp/json_text.h"
 #include "observe/run_command.h"

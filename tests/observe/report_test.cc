@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_json.h"
+#include "base/result_json.h"
 #include "observe/observed_page.h"
 #include "observe/page_parts.h"
 

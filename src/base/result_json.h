@@ -1,5 +1,5 @@
-#ifndef DASHBRIDGE_APP_RESULT_JSON_H_
-#define DASHBRIDGE_APP_RESULT_JSON_H_
+#ifndef DASHBRIDGE_BASE_RESULT_JSON_H_
+#define DASHBRIDGE_BASE_RESULT_JSON_H_
 
 #include <nlohmann/json.hpp>
 
@@ -14,4 +14,4 @@ nlohmann::json resultJson(const CommandResult& result);
 
 }  // namespace dashbridge
 
-#endif  // DASHBRIDGE_APP_RESULT_JSON_H_
+#endif  // DASHBRIDGE_BASE_RESULT_JSON_H_

@@ -1,4 +1,4 @@
-#include "app/result_json.h"
+#include "base/result_json.h"
 
 #include <string>
 #include <vector>

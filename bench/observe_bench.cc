@@ -26,6 +26,7 @@
 #include "binding/browser_bridge.h"
 #include "dashboard_page.h"
 #include "implied_reads.h"
+#include "observe/observe.h"
 #include "read_log.h"
 
 namespace dashbridge {
@@ -66,19 +67,18 @@ struct Subject {
 // One observe; exits the program when the page is not reported in full, since timing a
 // refusal would measure the wrong thing.
 void observeOnce(Subject& s, BrowserBridge& bridge) {
-  ResultDictionary report;
+  PageReport report;
   try {
-    report = bridge.observe("observe");
+    report = std::get<PageReport>(observe(bridge, Action::observe));
   } catch (BridgeError error) {
     std::fprintf(stderr, "%s: observe failed with %s\n", s.name().c_str(),
                  std::string(reasonText(error)).c_str());
     std::exit(1);
   }
-  const auto& domains = std::get<std::vector<std::string>>(report.at("domains"));
-  if (!std::get<bool>(report.at("signedIn")) || std::get<bool>(report.at("loading")) ||
-      static_cast<int>(domains.size()) != s.page.entries) {
+  if (!report.signedIn || report.loading ||
+      static_cast<int>(report.domains.size()) != s.page.entries) {
     std::fprintf(stderr, "%s: the report lists %zu of %d websites\n", s.name().c_str(),
-                 domains.size(), s.page.entries);
+                 report.domains.size(), s.page.entries);
     std::exit(1);
   }
 }

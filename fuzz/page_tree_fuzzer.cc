@@ -18,6 +18,7 @@
 #include "app/command_loop.h"
 #include "binding/browser_bridge.h"
 #include "fuzz_check.h"
+#include "observe/run_command.h"
 #include "platform/simulated/simulated_desktop.h"
 #include "support/privacy_check.h"
 
@@ -149,8 +150,6 @@ constexpr const char* kPageUrls[] = {
 
 constexpr const char* kFailing[] = {"AXRole", "AXChildren", "AXTitle",    "AXSubrole",
                                     "AXURL",  "AXEnabled",  "AXSelected", "AXElementBusy"};
-
-constexpr const char* kActions[] = {"open", "observe", "websites", "collaborations", "next-page"};
 
 // Builds elements from the input in pre-order. A reference to an element built before
 // (an ancestor included, which makes a cycle) stands for a shared element.
@@ -391,7 +390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> actions = {"open"};
   int more = in.ConsumeIntegralInRange<int>(1, 6);
-  for (int i = 0; i < more; ++i) actions.emplace_back(in.PickValueInArray(kActions));
+  for (int i = 0; i < more; ++i) actions.emplace_back(actionName(in.PickValueInArray(kActions)));
   std::string commands;
   for (const std::string& action : actions) commands += "{\"action\":\"" + action + "\"}\n";
 
@@ -406,7 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream commandStream(commands);
   std::ostringstream replyStream;
   std::vector<int> presses;  // per command
-  runCommands(commandStream, replyStream, [&](std::string_view action) {
+  runCommands(commandStream, replyStream, [&](Action action) {
     size_t firstCall = desktop.calls().size();
     auto start = std::chrono::steady_clock::now();
     auto afterCommand = [&] {
@@ -414,14 +413,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(
           took < kMaxCommandTime,
           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
-              " ms for " + std::string(action));
+              " ms for " + std::string(actionName(action)));
       checkBounds(desktop, firstCall, windowDepth, pageDepth);
       presses.push_back(static_cast<int>(std::count_if(
           desktop.calls().begin() + static_cast<ptrdiff_t>(firstCall), desktop.calls().end(),
           [](const SimulatedDesktop::Call& call) { return call.operation == "press"; })));
     };
     try {
-      ResultDictionary result = action == "open" ? bridge.open() : bridge.observe(action);
+      CommandResult result = runCommand(bridge, action);
       afterCommand();
       return result;
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "app/wire_format.h"
 #include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
+#include "observe/run_command.h"
 
 namespace dashbridge {
 namespace {
@@ -15,10 +16,8 @@ namespace {
 std::optional<std::string> replyTo(const CommandLine& line, const Dispatch& dispatch) {
   try {
     return successReply(dispatch(parseCommand(line)));
-  } catch (BridgeError error) {
-    return failureReply(error);
   } catch (...) {
-    return failureReply(BridgeError::layout);
+    return failureReply(failureReason(std::current_exception()));
   }
 }
 
@@ -45,11 +44,7 @@ void runBridge(std::istream& in, std::ostream& out, Platform& platform,
                const BeforeCommand& beforeCommand) {
   BrowserBridge bridge(platform);
   runCommands(
-      in, out,
-      [&bridge](std::string_view action) {
-        return action == "open" ? bridge.open() : bridge.observe(action);
-      },
-      beforeCommand);
+      in, out, [&bridge](Action action) { return runCommand(bridge, action); }, beforeCommand);
 }
 
 }  // namespace dashbridge

@@ -3,16 +3,16 @@
 
 #include <functional>
 #include <iosfwd>
-#include <string_view>
 
+#include "base/action.h"
 #include "base/before_command.h"
-#include "base/result_dictionary.h"
+#include "base/command_result.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
 
 /// Carries out one valid action and returns its result, or throws.
-using Dispatch = std::function<ResultDictionary(std::string_view action)>;
+using Dispatch = std::function<CommandResult(Action action)>;
 
 /// Answers every command line of `in` with one reply line on `out`, flushed before the
 /// next line is read, until the end of input. A BridgeError becomes its reason, any other

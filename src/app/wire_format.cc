@@ -1,11 +1,10 @@
 #include "app/wire_format.h"
 
-#include <array>
 #include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <variant>
 
+#include "base/result_json.h"
 #include "platform/text.h"
 
 namespace dashbridge {
@@ -13,10 +12,6 @@ namespace {
 
 using Json = nlohmann::json;
 using Traits = std::istream::traits_type;
-
-constexpr std::array<std::string_view, 5> kActionNames = {
-    "open", "observe", "websites", "collaborations", "next-page",
-};
 
 // Repair never shrinks a line, so a raw line of more than this many bytes (a carriage
 // return before the line feed included) is over the bound however it is repaired.
@@ -35,10 +30,6 @@ Json readJson(const std::string& text) {
   }
   if (!value.is_object() && !value.is_array()) throw BridgeError::layout;
   return value;
-}
-
-Json toJson(const ResultValue& value) {
-  return std::visit([](const auto& v) { return Json(v); }, value);
 }
 
 // Writes `reply` compactly with its keys in byte order (the library's objects are sorted
@@ -80,7 +71,7 @@ std::optional<CommandLine> readCommandLine(std::istream& in) {
   return line;
 }
 
-std::string_view parseCommand(const CommandLine& line) {
+Action parseCommand(const CommandLine& line) {
   if (line.tooLong) throw BridgeError::action;
   std::string text = repairUtf8(line.bytes);
   if (text.size() > kMaxCommandBytes) throw BridgeError::action;
@@ -92,17 +83,13 @@ std::string_view parseCommand(const CommandLine& line) {
   if (command.size() != 1) throw BridgeError::action;
   auto member = command.begin();
   if (member.key() != "action") throw BridgeError::action;
-  const std::string& action = member.value().get_ref<const std::string&>();
-  for (std::string_view name : kActionNames) {
-    if (name == action) return name;
-  }
-  throw BridgeError::action;
+  std::optional<Action> action = actionNamed(member.value().get_ref<const std::string&>());
+  if (!action) throw BridgeError::action;
+  return *action;
 }
 
-std::optional<std::string> successReply(const ResultDictionary& result) {
-  Json object = Json::object();
-  for (const auto& [key, value] : result) object[key] = toJson(value);
-  return replyLine(Json{{"ok", true}, {"result", std::move(object)}});
+std::optional<std::string> successReply(const CommandResult& result) {
+  return replyLine(Json{{"ok", true}, {"result", resultJson(result)}});
 }
 
 std::string failureReply(BridgeError error) {

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/action.h"
 #include "base/bridge_error.h"
-#include "base/result_dictionary.h"
+#include "base/command_result.h"
 
 namespace dashbridge {
 
@@ -26,14 +27,13 @@ struct CommandLine {
 /// hundred bytes whatever its length. None at end of input.
 std::optional<CommandLine> readCommandLine(std::istream& in);
 
-/// The action a command line names: "open", "observe", "websites", "collaborations" or
-/// "next-page". Throws BridgeError::layout when the line is not a JSON object or array,
-/// and BridgeError::action when it is too long or not {"action": name}.
-std::string_view parseCommand(const CommandLine& line);
+/// The action a command line names. Throws BridgeError::layout when the line is not a JSON object
+/// or array, and BridgeError::action when it is too long or not {"action": name}.
+Action parseCommand(const CommandLine& line);
 
 /// The reply line {"ok":true,"result":…} with its line feed, or none when `result` cannot
 /// be written as JSON (a text that is not UTF-8).
-std::optional<std::string> successReply(const ResultDictionary& result);
+std::optional<std::string> successReply(const CommandResult& result);
 
 /// The reply line {"ok":false,"reason":…} with its line feed.
 std::string failureReply(BridgeError error);

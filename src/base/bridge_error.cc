@@ -1,24 +1,41 @@
 #include "base/bridge_error.h"
 
-#include <array>
-
 namespace dashbridge {
-namespace {
 
-constexpr std::array<std::string_view, 10> kReasonTexts = {
-    "permission", "browserUnavailable", "browserChanged", "focus",  "signIn", "closed",
-    "layout",     "ambiguous",          "limit",          "action",
-};
-
-}  // namespace
-
-std::string_view reasonText(BridgeError error) { return kReasonTexts[static_cast<size_t>(error)]; }
-
-std::optional<BridgeError> bridgeErrorFromText(std::string_view text) {
-  for (size_t i = 0; i < kReasonTexts.size(); ++i) {
-    if (kReasonTexts[i] == text) return static_cast<BridgeError>(i);
+std::string_view reasonText(BridgeError error) {
+  switch (error) {
+    case BridgeError::permission:
+      return "permission";
+    case BridgeError::browserUnavailable:
+      return "browserUnavailable";
+    case BridgeError::browserChanged:
+      return "browserChanged";
+    case BridgeError::focus:
+      return "focus";
+    case BridgeError::signIn:
+      return "signIn";
+    case BridgeError::closed:
+      return "closed";
+    case BridgeError::layout:
+      return "layout";
+    case BridgeError::ambiguous:
+      return "ambiguous";
+    case BridgeError::limit:
+      return "limit";
+    case BridgeError::action:
+      return "action";
   }
-  return std::nullopt;
+  return "";
+}
+
+BridgeError failureReason(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (BridgeError error) {
+    return error;
+  } catch (...) {
+    return BridgeError::layout;
+  }
 }
 
 }  // namespace dashbridge

@@ -1,7 +1,7 @@
 #ifndef DASHBRIDGE_BASE_BRIDGE_ERROR_H_
 #define DASHBRIDGE_BASE_BRIDGE_ERROR_H_
 
-#include <optional>
+#include <exception>
 #include <string_view>
 
 namespace dashbridge {
@@ -35,8 +35,9 @@ enum class BridgeError {
 /// The reason text written on the wire for `error`.
 std::string_view reasonText(BridgeError error);
 
-/// The case whose reason text is exactly `text`, or none.
-std::optional<BridgeError> bridgeErrorFromText(std::string_view text);
+/// The reason a command failed with: the BridgeError it threw, else layout, the reason
+/// of a failure the bridge did not foresee.
+BridgeError failureReason(const std::exception_ptr& failure);
 
 }  // namespace dashbridge
 

@@ -18,14 +18,14 @@ std::optional<std::string> defaultBrowserIdentifier(Workspace& workspace, const 
   return bundle->bundleIdentifier;
 }
 
-ResultDictionary BrowserBridge::open() {
+OpenResult BrowserBridge::open() {
   if (opened_) throw BridgeError::action;
   std::optional<std::string> identifier = defaultBrowserIdentifier(platform_.workspace, startURL_);
   if (!identifier) throw BridgeError::browserUnavailable;
   if (!platform_.workspace.open(startURL_)) throw BridgeError::browserUnavailable;
   browserBundle_ = identifier;
   opened_ = true;
-  return {{"opened", true}, {"browser", *identifier}};
+  return {*identifier};
 }
 
 }  // namespace dashbridge

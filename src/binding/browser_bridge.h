@@ -3,9 +3,8 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "base/result_dictionary.h"
+#include "base/command_result.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
@@ -16,25 +15,21 @@ struct PageArea {
   Url url;
 };
 
-/// The one bridge object: what the bridge remembers between commands, and its three
-/// operations. Every operation fails by throwing a BridgeError and returns no partial
-/// result.
+/// The one bridge object: what the bridge remembers between commands, and its two
+/// operations; observing the page is observe/'s, given the bridge. Every operation fails by
+/// throwing a BridgeError and returns no partial result.
 class BrowserBridge {
  public:
   explicit BrowserBridge(Platform& platform);
 
-  /// Launches the default browser on `startURL`: {"opened": true, "browser": identifier}.
+  /// Launches the default browser on `startURL` and gives the browser's identifier.
   /// Throws action after a successful open, browserUnavailable when there is no default
   /// browser or it refuses the URL.
-  ResultDictionary open();
+  OpenResult open();
 
   /// Finds the dashboard page in the frontmost default browser, and binds to the browser
   /// process, window and tab the first time it gets past the tab check.
   PageArea area();
-
-  /// Reads the page and reports it ("observe") or presses one of its navigation controls
-  /// ("websites", "collaborations", "next-page").
-  ResultDictionary observe(std::string_view action);
 
   Platform& platform() { return platform_; }
 
@@ -42,9 +37,6 @@ class BrowserBridge {
   const Element& window() const { return window_; }
   const Element& tab() const { return tab_; }
   bool opened() const { return opened_; }
-  bool permissionPrompted() const { return permissionPrompted_; }
-  const std::optional<std::string>& browserBundle() const { return browserBundle_; }
-  const Url& startURL() const { return startURL_; }
 
  private:
   Platform& platform_;

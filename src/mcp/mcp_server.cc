@@ -97,7 +97,7 @@ const Json* progressToken(const Json& params) {
 }
 
 std::string progressMessage(const WalkProgress& progress) {
-  std::string text = progress.list == "owned" ? "own list" : "collaborations list";
+  std::string text = progress.list == View::owned ? "own list" : "collaborations list";
   text += ": " + std::to_string(progress.pagesRead) +
           (progress.pagesRead == 1 ? " page read" : " pages read");
   if (progress.observation > 0) {

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <variant>
 
 #include "base/bridge_error.h"
+#include "base/result_json.h"
 #include "mcp/failure_advice.h"
 #include "mcp/json_text.h"
+#include "observe/run_command.h"
 
 namespace dashbridge {
 namespace {
@@ -29,7 +32,7 @@ const std::array<Tool, 6> kTools = {{
      "Returns {\"opened\": true, \"browser\": the browser's identifier}. It does not wait for "
      "the browser to start or the page to load, and succeeds once: a second call fails with "
      "\"action\".",
-     "open", false, false,
+     Action::open, false, false,
      R"({"type": "object",
        "properties": {"opened": {"type": "boolean", "const": true},
                       "browser": {"type": "string"}},
@@ -42,7 +45,7 @@ const std::array<Tool, 6> kTools = {{
      "navigation controls that can be pressed now, of \"websites\", \"collaborations\" and "
      "\"next-page\"). A page the bridge does not fully understand is refused, never reported "
      "in part.",
-     "observe", true, true,
+     Action::observe, true, true,
      R"({"type": "object",
        "properties": {
          "signedIn": {"type": "boolean"}, "inList": {"type": "boolean"},
@@ -57,30 +60,18 @@ const std::array<Tool, 6> kTools = {{
      "Presses the \"Websites\" entry of the site navigation, which leads to the user's own "
      "website list. Offered (\"websites\" in observe's actions) on a dashboard page that is "
      "not a website list.",
-     "websites", false, true, kPressSchema},
+     Action::websites, false, true, kPressSchema},
     {"collaborations", "Go to the collaborations list",
      "Presses the \"Collaborations\" tab of a website list, which leads to the first page of "
      "the websites shared with the user. Offered while the browser shows a website list and "
      "the user is signed in.",
-     "collaborations", false, true, kPressSchema},
+     Action::collaborations, false, true, kPressSchema},
     {"next_page", "Go to the next page of the list",
      "Presses the next-page control of the website list shown. Offered (\"next-page\" in "
      "observe's actions) while the list has a next page.",
-     "next-page", false, false, kPressSchema},
-    {"list_websites", "List all websites",
-     "Reads the user's whole website list and then the whole collaborations list in one "
-     "call: opens the browser when open has not been called and waits for it, goes to the "
-     "own list (pressing \"websites\" unless the own list is shown, which it then reads "
-     "from the page shown on), reads it page by page with next-page, then presses "
-     "\"collaborations\" and reads that list the same way. It presses no other control. "
-     "Returns {\"owned\": [...], "
-     "\"collaborations\": [...]}, each in page order. After opening and after each press it "
-     "observes up to 10 times, 0.5 seconds apart, until the page it expects has loaded; it "
-     "reads at most 100 pages of a list. With a progress token it reports progress after "
-     "each page and each pause. When it cannot go on it stops with a tool error giving the "
-     "reason, the list it was reading, how many of that list's pages it had read, and the "
-     "websites of the pages read until then.",
-     "", false, false,
+     Action::nextPage, false, false, kPressSchema},
+    // The walk's description is walkDescription(), which states the walk's bounds.
+    {"list_websites", "List all websites", "", std::nullopt, false, false,
      R"({"type": "object",
        "properties": {"owned": {"type": "array", "items": {"type": "string"}},
                       "collaborations": {"type": "array", "items": {"type": "string"}},
@@ -90,8 +81,27 @@ const std::array<Tool, 6> kTools = {{
        "required": ["owned", "collaborations"], "additionalProperties": false})"},
 }};
 
+std::string walkDescription() {
+  std::ostringstream pause;
+  pause << kSettlePauseSeconds;
+  return "Reads the user's whole website list and then the whole collaborations list in one "
+         "call: opens the browser when open has not been called and waits for it, goes to the "
+         "own list (pressing \"websites\" unless the own list is shown, which it then reads "
+         "from the page shown on), reads it page by page with next-page, then presses "
+         "\"collaborations\" and reads that list the same way. It presses no other control. "
+         "Returns {\"owned\": [...], \"collaborations\": [...]}, each in page order. After "
+         "opening and after each press it observes up to " +
+         std::to_string(kSettleObservations) + " times, " + pause.str() +
+         " seconds apart, until the page it expects has loaded; it reads at most " +
+         std::to_string(kMaxListPages) +
+         " pages of a list. With a progress token it reports progress after each page and "
+         "each pause. When it cannot go on it stops with a tool error giving the reason, the "
+         "list it was reading, how many of that list's pages it had read, and the websites of "
+         "the pages read until then.";
+}
+
 Json toolDescription(const Tool& tool, const ProtocolRevision& revision) {
-  std::string text(tool.description);
+  std::string text = tool.action ? std::string(tool.description) : walkDescription();
   if (tool.outputSchema == kPressSchema) text += kPressNote;
   Json description = {
       {"name", tool.name},
@@ -113,14 +123,6 @@ Json toolDescription(const Tool& tool, const ProtocolRevision& revision) {
     description["outputSchema"] = Json::parse(tool.outputSchema);
   }
   return description;
-}
-
-Json toJson(const ResultDictionary& result) {
-  Json object = Json::object();
-  for (const auto& [key, value] : result) {
-    object[key] = std::visit([](const auto& v) { return Json(v); }, value);
-  }
-  return object;
 }
 
 Json toolResult(Json structured, const ProtocolRevision& revision) {
@@ -159,9 +161,9 @@ Json walkResult(const WalkOutcome& outcome, const ProtocolRevision& revision,
                       revision);
   }
   const auto& stopped = std::get<WalkStopped>(outcome);
-  Json detail = {{"reason", reasonOf(stopped)}, {"advice", adviceFor(stopped, context)},
-                 {"list", stopped.list},        {"pagesRead", stopped.pagesRead},
-                 {"owned", stopped.read.owned}, {"collaborations", stopped.read.collaborations}};
+  Json detail = {{"reason", reasonOf(stopped)},    {"advice", adviceFor(stopped, context)},
+                 {"list", viewName(stopped.list)}, {"pagesRead", stopped.pagesRead},
+                 {"owned", stopped.read.owned},    {"collaborations", stopped.read.collaborations}};
   Json result = toolError(detail);
   if (revision.structuredResults) result["structuredContent"] = std::move(detail);
   return result;
@@ -195,26 +197,23 @@ nlohmann::json callTool(const Tool& tool, BrowserBridge& bridge, const WalkHooks
     browserStarting =
         (browserStarting || (!context.opened && bridge.opened())) && refusedAsStarting;
   };
-  // As in the command loop: a failure that is no BridgeError is reported as layout.
   try {
-    if (tool.action.empty()) {
+    if (!tool.action) {
       WalkOutcome outcome = walkWebsites(bridge, hooks);
       const auto* stopped = std::get_if<WalkStopped>(&outcome);
       const auto* error = stopped ? std::get_if<BridgeError>(&stopped->reason) : nullptr;
-      stillStarting(error && startingRefusal(*error) && stopped->list == "owned" &&
+      stillStarting(error && startingRefusal(*error) && stopped->list == View::owned &&
                     stopped->pagesRead == 0);
       return walkResult(outcome, revision, context);
     }
     if (hooks.beforeCommand) hooks.beforeCommand();
-    ResultDictionary result = tool.action == "open" ? bridge.open() : bridge.observe(tool.action);
-    stillStarting(tool.action == "open");
-    return toolResult(toJson(result), revision);
-  } catch (BridgeError error) {
+    CommandResult result = runCommand(bridge, *tool.action);
+    stillStarting(tool.action == Action::open);
+    return toolResult(resultJson(result), revision);
+  } catch (...) {
+    BridgeError error = failureReason(std::current_exception());
     stillStarting(startingRefusal(error));
     return toolError(failureDetail(error, context));
-  } catch (...) {
-    stillStarting(false);
-    return toolError(failureDetail(BridgeError::layout, context));
   }
 }
 

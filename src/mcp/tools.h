@@ -2,8 +2,10 @@
 #define DASHBRIDGE_MCP_TOOLS_H_
 
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string_view>
 
+#include "base/action.h"
 #include "binding/browser_bridge.h"
 #include "mcp/protocol_revision.h"
 #include "walk/website_walk.h"
@@ -15,8 +17,8 @@ struct Tool {
   std::string_view name;
   std::string_view title;
   std::string_view description;
-  /// The bridge's action the tool carries out; empty for the website walk.
-  std::string_view action;
+  /// The bridge's action the tool carries out; none for the website walk.
+  std::optional<Action> action;
   bool readOnly;
   bool idempotent;
   /// The JSON Schema of the tool's structured result, as JSON text.

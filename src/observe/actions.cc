@@ -7,31 +7,38 @@
 namespace dashbridge {
 namespace {
 
-const Node* actionTarget(const NavigationControls& controls, std::string_view action) {
-  if (action == "websites") return controls.websitesControl;
-  if (action == "collaborations") return controls.collaborationsControl;
-  if (action == "next-page") return controls.nextPageControl;
+const Node* actionTarget(const NavigationControls& controls, Action action) {
+  switch (action) {
+    case Action::websites:
+      return controls.websitesControl;
+    case Action::collaborations:
+      return controls.collaborationsControl;
+    case Action::nextPage:
+      return controls.nextPageControl;
+    case Action::open:
+    case Action::observe:
+      return nullptr;
+  }
   return nullptr;
 }
 
 }  // namespace
 
-std::vector<std::string> availableActions(const NavigationControls& controls,
-                                          const PageState& state) {
-  std::vector<std::string> actions;
+std::vector<Action> availableActions(const NavigationControls& controls, const PageState& state) {
+  std::vector<Action> actions;
   // On either website list the "Websites" entry leads nowhere new.
-  if (controls.websitesControl != nullptr && !state.inList) actions.push_back("websites");
+  if (controls.websitesControl != nullptr && !state.inList) actions.push_back(Action::websites);
   if (state.signedIn) {
-    if (controls.collaborationsControl != nullptr) actions.push_back("collaborations");
-    if (controls.nextPageControl != nullptr) actions.push_back("next-page");
+    if (controls.collaborationsControl != nullptr) actions.push_back(Action::collaborations);
+    if (controls.nextPageControl != nullptr) actions.push_back(Action::nextPage);
   }
   return actions;
 }
 
-ResultDictionary press(BrowserBridge& bridge, const ShownPage& page,
-                       const NavigationControls& controls, const std::vector<std::string>& actions,
-                       std::string_view action) {
-  const Node* target = actionTarget(controls, action);
+PressResult press(BrowserBridge& bridge, const ObservationPass& pass, Action action) {
+  const ShownPage& page = pass.page;
+  const std::vector<Action>& actions = pass.actions;
+  const Node* target = actionTarget(pass.controls, action);
   if (std::find(actions.begin(), actions.end(), action) == actions.end() || target == nullptr) {
     throw BridgeError::action;
   }
@@ -42,7 +49,7 @@ ResultDictionary press(BrowserBridge& bridge, const ShownPage& page,
     throw BridgeError::browserChanged;
   }
   if (services.press(target->element()) != 0) throw BridgeError::action;
-  return {{"clicked", true}};
+  return {};
 }
 
 }  // namespace dashbridge

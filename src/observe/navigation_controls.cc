@@ -84,8 +84,7 @@ bool pageControlTest(const Node& node) {
   std::string_view role = node.role();
   std::string_view name = node.normalizedName();
   return node.isControl() &&
-         (role == kButtonRole || role == kLinkRole || role == kRadioButtonRole ||
-          role == kTabButtonRole) &&
+         (role == kButtonRole || role == kLinkRole || role == kRadioButtonRole) &&
          (name == "next" || name == "next page" || name == "previous" || name == "previous page");
 }
 

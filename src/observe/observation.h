@@ -10,8 +10,9 @@ namespace dashbridge {
 
 // The observation pass is a pipeline of values, each made from the ones before it:
 // readPage gives the ShownPage, findNavigationControls its NavigationControls,
-// derivePageState the PageState, and report or press end the command with them. The
-// rules' own reads of the browser (subroles, links) go through one PageReads.
+// derivePageState the PageState, and report or press end the command with them;
+// ObservationPass runs them in turn. The rules' own reads of the browser (subroles,
+// links) go through one PageReads.
 
 /// The page as the pass first reads it: the web area, its URL and the snapshot of its
 /// content. Every later result points into `snapshot`; nothing of it outlives the

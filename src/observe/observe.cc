@@ -1,10 +1,8 @@
+#include "observe/observe.h"
+
 #include "base/bridge_error.h"
-#include "binding/browser_bridge.h"
 #include "observe/actions.h"
-#include "observe/navigation_controls.h"
-#include "observe/observation.h"
-#include "observe/page_reads.h"
-#include "observe/page_state.h"
+#include "observe/observation_pass.h"
 #include "observe/report.h"
 
 namespace dashbridge {
@@ -26,22 +24,18 @@ void refuseCutOffReads(AccessibilityServices& services) {
 
 }  // namespace
 
-ResultDictionary BrowserBridge::observe(std::string_view action) {
-  AccessibilityServices& services = platform_.accessibility;
+CommandResult observe(BrowserBridge& bridge, Action action) {
+  AccessibilityServices& services = bridge.platform().accessibility;
   try {
-    const ShownPage page = readPage(*this);
-    PageReads reads(services, page.snapshot);
-    const NavigationControls controls = findNavigationControls(page, reads);
-    const PageState state = derivePageState(page, controls, services);
-    std::vector<std::string> actions = availableActions(controls, state);
-    if (action == "observe") {
-      ResultDictionary result = report(page, controls, state, reads, actions);
+    ObservationPass pass(bridge);
+    if (action == Action::observe) {
+      PageReport result = report(pass);
       refuseCutOffReads(services);
       return result;
     }
     // Nothing is pressed on a page not read whole.
     refuseCutOffReads(services);
-    return press(*this, page, controls, actions, action);
+    return press(bridge, pass, action);
   } catch (...) {
     refuseCutOffReads(services);
     throw;

@@ -44,15 +44,15 @@ bool anyHeadingNamed(const Snapshot& snapshot, std::string_view name) {
   return false;
 }
 
-std::string pageView(const ShownPage& page) {
+View pageView(const ShownPage& page) {
   const std::string& path = page.url.path();
   if (path == collaborationsListPath && anyHeadingNamed(page.snapshot, "collaboration websites")) {
-    return "collaborations";
+    return View::collaborations;
   }
   if (path == websitesListPath && anyHeadingNamed(page.snapshot, "my websites")) {
-    return "owned";
+    return View::owned;
   }
-  return "unknown";
+  return View::unknown;
 }
 
 // A labelled group is a website card when its subtree holds exactly one domain heading,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/view.h"
 #include "observe/navigation_controls.h"
 #include "observe/observation.h"
 #include "platform/platform.h"
@@ -37,7 +38,7 @@ struct WebsiteEntries {
 struct PageState {
   bool inList = false;
   bool signedIn = false;
-  std::string view;  // "owned", "collaborations" or "unknown"
+  View view = View::unknown;
   /// The domain headings and the "site tools" controls of the page, each test made once.
   SubtreeCounts domainHeadings;
   SubtreeCounts siteTools;

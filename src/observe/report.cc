@@ -161,7 +161,7 @@ void checkPageFrame(const Snapshot& snapshot, const NavigationControls& controls
     }
   }
   if (!listButtons.empty()) {
-    if (state.view != "owned" || listButtons.size() != 2 ||
+    if (state.view != View::owned || listButtons.size() != 2 ||
         listButtons[0]->normalizedName() == listButtons[1]->normalizedName()) {
       throw BridgeError::layout;
     }
@@ -180,27 +180,26 @@ void checkPageFrame(const Snapshot& snapshot, const NavigationControls& controls
   }
 }
 
-ResultDictionary build(const PageState& state, const std::set<std::string>& domains,
-                       const std::vector<std::string>& actions) {
-  ResultDictionary result;
-  result.emplace("signedIn", state.signedIn);
-  result.emplace("inList", state.inList);
-  result.emplace("loading", state.loading);
-  result.emplace("view", state.view);
-  result.emplace("domains", std::vector<std::string>(domains.begin(), domains.end()));
-  result.emplace("actions", actions);
-  return result;
+PageReport build(const PageState& state, const std::set<std::string>& domains,
+                 const std::vector<Action>& actions) {
+  return PageReport{.signedIn = state.signedIn,
+                    .inList = state.inList,
+                    .loading = state.loading,
+                    .view = state.view,
+                    .domains = std::vector<std::string>(domains.begin(), domains.end()),
+                    .actions = actions};
 }
 
 }  // namespace
 
-ResultDictionary report(const ShownPage& page, const NavigationControls& controls,
-                        const PageState& state, PageReads& reads,
-                        const std::vector<std::string>& actions) {
-  const Snapshot& snapshot = page.snapshot;
+PageReport report(ObservationPass& pass) {
+  const Snapshot& snapshot = pass.page.snapshot;
+  const NavigationControls& controls = pass.controls;
+  const PageState& state = pass.state;
+  const std::vector<Action>& actions = pass.actions;
   const auto& allNodes = snapshot.allNodes();
 
-  bool emptyState = state.view == "owned" && anyNode(allNodes, [](const Node& n) {
+  bool emptyState = state.view == View::owned && anyNode(allNodes, [](const Node& n) {
                       return isHeadingNamed(n, kEmptyMessage);
                     });
   if (!state.signedIn) return build(state, state.cards.domains, actions);
@@ -212,9 +211,9 @@ ResultDictionary report(const ShownPage& page, const NavigationControls& control
   }
   if (state.loading) return build(state, state.cards.domains, actions);
 
-  if (state.view == "unknown") throw BridgeError::layout;
-  const Node& section =
-      listSectionTitled(snapshot, state.view == "owned" ? "my websites" : "collaboration websites");
+  if (state.view == View::unknown) throw BridgeError::layout;
+  const Node& section = listSectionTitled(
+      snapshot, state.view == View::owned ? "my websites" : "collaboration websites");
   std::optional<WebsiteEntries> table;
   if (emptyState) {
     checkEmptyList(snapshot, state, section);
@@ -222,7 +221,7 @@ ResultDictionary report(const ShownPage& page, const NavigationControls& control
     table = checkPopulatedList(snapshot, state, section);
   }
   const WebsiteEntries& entries = table ? *table : state.cards;
-  checkPageFrame(snapshot, controls, state, reads, section);
+  checkPageFrame(snapshot, controls, state, pass.reads, section);
   checkEntries(snapshot, state, entries);
 
   if (anyNode(allNodes, [](const Node& n) {
@@ -230,7 +229,6 @@ ResultDictionary report(const ShownPage& page, const NavigationControls& control
       })) {
     throw BridgeError::layout;
   }
-  if (entries.domains.empty() && !emptyState) throw BridgeError::layout;
   return build(state, entries.domains, actions);
 }
 

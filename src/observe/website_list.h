@@ -15,7 +15,8 @@ namespace dashbridge {
 /// The list body check. A body of role "AXTable" gets the table check, which gives the
 /// domain and row of each data row; any other body the card check, which requires its
 /// children to be exactly the page's website cards, and gives none (the entries are the
-/// cards). Throws layout.
+/// cards). Both refuse a body without an entry, so a populated list has a domain. Throws
+/// layout.
 std::optional<WebsiteEntries> checkListBody(const Snapshot& snapshot, const PageState& state,
                                             const Node& listBody);
 

@@ -16,17 +16,6 @@ T* successful(AttributeRead& read) {
 
 }  // namespace
 
-AttributeValue value(AttributeRead& read) {
-  if (read.result != 0) return std::monostate{};
-  return std::move(read.value);
-}
-
-AttributeValue value(AccessibilityServices& services, const Element& element,
-                     std::string_view attribute) {
-  AttributeRead read = services.copyAttributeValue(element, attribute);
-  return value(read);
-}
-
 std::string text(AttributeRead& read) {
   auto* s = successful<std::string>(read);
   if (s == nullptr) return {};
@@ -85,11 +74,6 @@ std::optional<bool> boolean(AccessibilityServices& services, const Element& elem
 bool readsOne(AttributeRead& read) {
   auto* number = successful<double>(read);
   return number != nullptr && *number == 1;
-}
-
-bool readsOne(AccessibilityServices& services, const Element& element, std::string_view attribute) {
-  AttributeRead read = services.copyAttributeValue(element, attribute);
-  return readsOne(read);
 }
 
 }  // namespace dashbridge

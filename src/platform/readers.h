@@ -12,13 +12,8 @@ namespace dashbridge {
 
 // The attribute readers. Each is total: a failed read, a missing value and a value of
 // the wrong kind give the neutral result, so callers test for content, never for errors.
-// Each comes in two forms: one that reads the attribute, and one that interprets a read
+// Most come in two forms: one that reads the attribute, and one that interprets a read
 // already made (by a bulk read, say) by the same rules, taking the value out of it.
-
-/// The value of whatever kind; none on a failed read.
-AttributeValue value(AttributeRead& read);
-AttributeValue value(AccessibilityServices& services, const Element& element,
-                     std::string_view attribute);
 
 /// The text, trimmed of white space and line breaks; "" unless it is text.
 std::string text(AttributeRead& read);
@@ -49,7 +44,6 @@ std::optional<bool> boolean(AccessibilityServices& services, const Element& elem
 
 /// True when the read is a number equal to 1.
 bool readsOne(AttributeRead& read);
-bool readsOne(AccessibilityServices& services, const Element& element, std::string_view attribute);
 
 }  // namespace dashbridge
 

@@ -25,7 +25,6 @@ constexpr std::string_view kRowRole = "AXRow";
 constexpr std::string_view kSecureTextFieldRole = "AXSecureTextField";
 constexpr std::string_view kStaticTextRole = "AXStaticText";
 constexpr std::string_view kTabRole = "AXTab";
-constexpr std::string_view kTabButtonRole = "AXTabButton";
 constexpr std::string_view kTabGroupRole = "AXTabGroup";
 constexpr std::string_view kTableRole = "AXTable";
 constexpr std::string_view kTextAreaRole = "AXTextArea";

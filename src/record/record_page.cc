@@ -2,6 +2,7 @@
 
 #include "base/bridge_error.h"
 #include "binding/browser_bridge.h"
+#include "observe/observe.h"
 #include "record/recording_platform.h"
 #include "record/world_writer.h"
 
@@ -14,7 +15,7 @@ std::string recordPage(Platform& platform) {
   // The reply does not matter: what was read does, refused pages included.
   try {
     bridge.open();
-    bridge.observe("observe");
+    observe(bridge, Action::observe);
   } catch (BridgeError) {
   }
   return worldText(recorder.recording());

@@ -1,28 +1,18 @@
 #include "walk/website_walk.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include "base/command_result.h"
+#include "observe/run_command.h"
 
 namespace dashbridge {
 namespace {
 
 using Domains = std::vector<std::string>;
 
-// What the walk uses of one report of "observe".
-struct ListPage {
-  bool signedIn = false;
-  bool loading = false;
-  std::string view;
-  Domains domains;
-  std::vector<std::string> actions;
-};
-
-template <typename T>
-const T& entry(const ResultDictionary& report, const std::string& key) {
-  return std::get<T>(report.at(key));
-}
-
-bool offers(const ListPage& page, std::string_view action) {
+bool offers(const PageReport& page, Action action) {
   return std::find(page.actions.begin(), page.actions.end(), action) != page.actions.end();
 }
 
@@ -36,44 +26,44 @@ class Walk {
   void run() {
     bool browserStarting = false;
     if (!bridge_.opened()) {
-      command("open");
+      command(Action::open);
       browserStarting = true;
     }
-    ListPage page = settle("", {}, browserStarting);
-    if (page.view == "collaborations") {
+    PageReport page = settle(std::nullopt, {}, browserStarting);
+    if (page.view == View::collaborations) {
       beganOnCollaborations = true;
       throw WalkStop::unexpectedPage;
     }
-    if (page.view != "owned" || !page.signedIn) {
-      command("websites");
+    if (page.view != View::owned || !page.signedIn) {
+      command(Action::websites);
       page = settle(list, {}, false);
     }
     readList(std::move(page), read.owned);
-    list = "collaborations";
+    list = View::collaborations;
     pagesRead = 0;
-    command("collaborations");
+    command(Action::collaborations);
     readList(settle(list, {}, false), read.collaborations);
   }
 
   // The list being read, named as the view that shows it.
-  std::string list = "owned";
+  View list = View::owned;
   int pagesRead = 0;
   WebsiteLists read;
   bool beganOnCollaborations = false;
 
  private:
   // Observes until the page has settled, shows the signed-in list `view` (any page when
-  // `view` is empty) and is none of `readPages`. A page refused as layout is waited out,
+  // `view` is none) and is none of `readPages`. A page refused as layout is waited out,
   // and while the browser is starting a refusal for permission or focus too. When the
   // wait runs out, throws what the last observation lacked.
-  ListPage settle(std::string_view view, const std::vector<Domains>& readPages,
-                  bool browserStarting) {
+  PageReport settle(std::optional<View> view, const std::vector<Domains>& readPages,
+                    bool browserStarting) {
     bool refusedLast = false;
     BridgeError refusal = BridgeError::focus;
     WalkStop lacking = WalkStop::loading;
     for (int observation = 0; observation < kSettleObservations; ++observation) {
       if (observation > 0) pause(observation + 1);
-      ListPage page;
+      PageReport page;
       try {
         page = observePage();
       } catch (BridgeError error) {
@@ -89,7 +79,7 @@ class Walk {
       refusedLast = false;
       if (page.loading) {
         lacking = WalkStop::loading;
-      } else if (!view.empty() && (page.view != view || !page.signedIn)) {
+      } else if (view && (page.view != *view || !page.signedIn)) {
         lacking = WalkStop::unexpectedPage;
       } else if (std::find(readPages.begin(), readPages.end(), page.domains) != readPages.end()) {
         lacking = WalkStop::unchanged;
@@ -103,16 +93,16 @@ class Walk {
 
   // Adds the domains of the list from `page` on to `domains`, pressing "next-page" while
   // it is offered.
-  void readList(ListPage page, Domains& domains) {
+  void readList(PageReport page, Domains& domains) {
     std::vector<Domains> readPages;
     while (true) {
       domains.insert(domains.end(), page.domains.begin(), page.domains.end());
       readPages.push_back(std::move(page.domains));
       ++pagesRead;
       tell(0);
-      if (!offers(page, "next-page")) return;
+      if (!offers(page, Action::nextPage)) return;
       if (pagesRead == kMaxListPages) throw WalkStop::pageLimit;
-      command("next-page");
+      command(Action::nextPage);
       page = settle(list, readPages, false);
     }
   }
@@ -132,18 +122,13 @@ class Walk {
     if (hooks_.cancelled && hooks_.cancelled()) throw WalkStop::cancelled;
   }
 
-  ResultDictionary command(std::string_view action) {
+  CommandResult command(Action action) {
     stopWhenCancelled();
     if (hooks_.beforeCommand) hooks_.beforeCommand();
-    return action == "open" ? bridge_.open() : bridge_.observe(action);
+    return runCommand(bridge_, action);
   }
 
-  ListPage observePage() {
-    ResultDictionary report = command("observe");
-    return {entry<bool>(report, "signedIn"), entry<bool>(report, "loading"),
-            entry<std::string>(report, "view"), entry<Domains>(report, "domains"),
-            entry<std::vector<std::string>>(report, "actions")};
-  }
+  PageReport observePage() { return std::get<PageReport>(command(Action::observe)); }
 
   BrowserBridge& bridge_;
   const WalkHooks& hooks_;

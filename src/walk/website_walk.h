@@ -9,6 +9,7 @@
 
 #include "base/before_command.h"
 #include "base/bridge_error.h"
+#include "base/view.h"
 #include "binding/browser_bridge.h"
 
 namespace dashbridge {
@@ -48,11 +49,11 @@ struct WebsiteLists {
   std::vector<std::string> collaborations;
 };
 
-/// Where and why a walk stopped: in `list` ("owned" or "collaborations") after reading
-/// `pagesRead` of its pages, with the websites of every page read before the stop.
+/// Where and why a walk stopped: in `list` (the own or the collaborations list) after
+/// reading `pagesRead` of its pages, with the websites of every page read before the stop.
 struct WalkStopped {
   std::variant<BridgeError, WalkStop> reason;
-  std::string list;
+  View list = View::owned;
   int pagesRead = 0;
   WebsiteLists read;
   /// The walk began on the collaborations list, which it cannot leave for the own list.
@@ -63,8 +64,9 @@ using WalkOutcome = std::variant<WebsiteLists, WalkStopped>;
 
 /// Where a walk is: told after each page it reads and before each pause of a wait.
 struct WalkProgress {
-  /// The list being read ("owned" or "collaborations") and how many of its pages are read.
-  std::string_view list;
+  /// The list being read (the own or the collaborations list) and how many of its pages
+  /// are read.
+  View list = View::owned;
   int pagesRead = 0;
   /// In a wait, the observation that comes after this pause (2 to kSettleObservations);
   /// 0 when a page has just been read.

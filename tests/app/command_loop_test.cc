@@ -17,13 +17,14 @@
 namespace dashbridge {
 namespace {
 
-// A dispatch that records the actions it is given and echoes each one as its result.
+// A dispatch that records the actions it is given and echoes each one's name as the
+// browser of an open.
 struct EchoDispatch {
   std::vector<std::string> actions;
   Dispatch dispatch() {
-    return [this](std::string_view action) {
-      actions.emplace_back(action);
-      return ResultDictionary{{"action", std::string(action)}};
+    return [this](Action action) {
+      actions.emplace_back(actionName(action));
+      return OpenResult{std::string(actionName(action))};
     };
   }
 };
@@ -46,12 +47,12 @@ TEST(CommandLoopTest, AnswersEveryLineInOrderAndDispatchesOnlyValidCommands) {
           "{\"action\":\"next-page\"}",
           echo.dispatch());
   EXPECT_EQ(replies,
-            "{\"ok\":true,\"result\":{\"action\":\"open\"}}\n"
+            "{\"ok\":true,\"result\":{\"browser\":\"open\",\"opened\":true}}\n"
             "{\"ok\":false,\"reason\":\"layout\"}\n"
             "{\"ok\":false,\"reason\":\"action\"}\n"
-            "{\"ok\":true,\"result\":{\"action\":\"websites\"}}\n"
+            "{\"ok\":true,\"result\":{\"browser\":\"websites\",\"opened\":true}}\n"
             "{\"ok\":false,\"reason\":\"layout\"}\n"
-            "{\"ok\":true,\"result\":{\"action\":\"next-page\"}}\n");
+            "{\"ok\":true,\"result\":{\"browser\":\"next-page\",\"opened\":true}}\n");
   EXPECT_EQ(echo.actions, (std::vector<std::string>{"open", "websites", "next-page"}));
 }
 
@@ -74,8 +75,8 @@ TEST(CommandLoopTest, AnswersEachBridgeErrorWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    std::string replies = run("{\"action\":\"observe\"}\n",
-                              [&](std::string_view) -> ResultDictionary { throw c.error; });
+    std::string replies =
+        run("{\"action\":\"observe\"}\n", [&](Action) -> CommandResult { throw c.error; });
     EXPECT_EQ(replies, std::string("{\"ok\":false,\"reason\":\"") + c.reason + "\"}\n");
   }
 }
@@ -84,7 +85,7 @@ TEST(CommandLoopTest, AnswersAnyOtherFailureWithLayoutAndGoesOn) {
   int calls = 0;
   std::string replies = run(std::string("{\"action\":\"open\"}\n") + "{\"action\":\"open\"}\n" +
                                 "{\"action\":\"open\"}\n",
-                            [&](std::string_view) -> ResultDictionary {
+                            [&](Action) -> CommandResult {
                               switch (++calls) {
                                 case 1:
                                   throw std::runtime_error("unexpected");
@@ -101,12 +102,9 @@ TEST(CommandLoopTest, AnswersAnyOtherFailureWithLayoutAndGoesOn) {
 
 TEST(CommandLoopTest, WritesNothingForAReplyThatCannotBeWritten) {
   int calls = 0;
-  std::string replies =
-      run("{\"action\":\"observe\"}\n{\"action\":\"observe\"}\n", [&](std::string_view) {
-        return ++calls == 1 ? ResultDictionary{{"text", std::string("\xC0")}}
-                            : ResultDictionary{{"text", std::string("ok")}};
-      });
-  EXPECT_EQ(replies, "{\"ok\":true,\"result\":{\"text\":\"ok\"}}\n");
+  std::string replies = run("{\"action\":\"open\"}\n{\"action\":\"open\"}\n",
+                            [&](Action) { return OpenResult{++calls == 1 ? "\xC0" : "ok"}; });
+  EXPECT_EQ(replies, "{\"ok\":true,\"result\":{\"browser\":\"ok\",\"opened\":true}}\n");
 }
 
 // Output that remembers what had reached it at each flush.
@@ -126,11 +124,11 @@ TEST(CommandLoopTest, FlushesEachReplyBeforeTheNextCommandRuns) {
   std::ostream out(&recorder);
   std::istringstream in("{\"action\":\"observe\"}\nnot json\n{\"action\":\"open\"}\n");
   std::vector<size_t> flushesBeforeDispatch;
-  runCommands(in, out, [&](std::string_view) {
+  runCommands(in, out, [&](Action) {
     flushesBeforeDispatch.push_back(recorder.flushed.size());
-    return ResultDictionary{};
+    return PressResult{};
   });
-  std::string success = "{\"ok\":true,\"result\":{}}\n";
+  std::string success = "{\"ok\":true,\"result\":{\"clicked\":true}}\n";
   std::string layout = "{\"ok\":false,\"reason\":\"layout\"}\n";
   EXPECT_EQ(flushesBeforeDispatch, (std::vector<size_t>{0, 2}));
   EXPECT_EQ(recorder.flushed,
@@ -184,7 +182,7 @@ TEST(CommandLoopTest, AnswersALineOfGigabytesWithoutHoldingIt) {
   EXPECT_LT(peakResidentKilobytes() - peakBefore, 64 * 1024);
   EXPECT_EQ(out.str(),
             "{\"ok\":false,\"reason\":\"action\"}\n"
-            "{\"ok\":true,\"result\":{\"action\":\"observe\"}}\n");
+            "{\"ok\":true,\"result\":{\"browser\":\"observe\",\"opened\":true}}\n");
 }
 
 class BridgeLoopTest : public testing::Test {

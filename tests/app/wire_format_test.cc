@@ -21,7 +21,7 @@ std::string answer(const std::string& input) {
   std::vector<CommandLine> lines = readAll(input);
   if (lines.size() != 1) return std::to_string(lines.size()) + " lines";
   try {
-    return std::string(parseCommand(lines.front()));
+    return std::string(actionName(parseCommand(lines.front())));
   } catch (BridgeError error) {
     return std::string(reasonText(error));
   }
@@ -164,26 +164,30 @@ TEST(WireFormatTest, ChecksCommandsInOrder) {
 }
 
 TEST(WireFormatTest, WritesCompactRepliesWithSortedKeysAndEscapedSlashes) {
-  ResultDictionary result = {
-      {"zone", std::vector<std::string>{"a/b", "\xC3\xA9", "c"}},
-      {"browser", std::string("org.example/browser")},
-      {"Upper", false},
-      {"opened", true},
-      {"empty", std::vector<std::string>{}},
-      {"quote", std::string("\"\\\n")},
-  };
-  EXPECT_EQ(successReply(result),
-            "{\"ok\":true,\"result\":{\"Upper\":false,\"browser\":\"org.example\\/browser\","
-            "\"empty\":[],\"opened\":true,\"quote\":\"\\\"\\\\\\n\","
-            "\"zone\":[\"a\\/b\",\"\xC3\xA9\",\"c\"]}}\n");
-  EXPECT_EQ(successReply({}), "{\"ok\":true,\"result\":{}}\n");
+  EXPECT_EQ(successReply(OpenResult{"org.example/\"browser\"\\\n\xC3\xA9"}),
+            "{\"ok\":true,\"result\":{\"browser\":\"org.example\\/\\\"browser\\\"\\\\\\n\xC3\xA9\","
+            "\"opened\":true}}\n");
+  EXPECT_EQ(successReply(PressResult{}), "{\"ok\":true,\"result\":{\"clicked\":true}}\n");
+  PageReport report{.signedIn = true,
+                    .inList = true,
+                    .loading = false,
+                    .view = View::collaborations,
+                    .domains = {"a.example", "b.example"},
+                    .actions = {Action::collaborations, Action::nextPage}};
+  EXPECT_EQ(successReply(report),
+            "{\"ok\":true,\"result\":{\"actions\":[\"collaborations\",\"next-page\"],"
+            "\"domains\":[\"a.example\",\"b.example\"],\"inList\":true,\"loading\":false,"
+            "\"signedIn\":true,\"view\":\"collaborations\"}}\n");
+  EXPECT_EQ(successReply(PageReport{}),
+            "{\"ok\":true,\"result\":{\"actions\":[],\"domains\":[],\"inList\":false,"
+            "\"loading\":false,\"signedIn\":false,\"view\":\"unknown\"}}\n");
   EXPECT_EQ(failureReply(BridgeError::browserUnavailable),
             "{\"ok\":false,\"reason\":\"browserUnavailable\"}\n");
 }
 
 TEST(WireFormatTest, WritesNothingForAResultThatIsNotUtf8) {
-  EXPECT_EQ(successReply({{"browser", std::string("\xFF")}}), std::nullopt);
-  EXPECT_EQ(successReply({{"list", std::vector<std::string>{"ok", "\xC3"}}}), std::nullopt);
+  EXPECT_EQ(successReply(OpenResult{"\xFF"}), std::nullopt);
+  EXPECT_EQ(successReply(PageReport{.domains = {"ok", "\xC3"}}), std::nullopt);
 }
 
 }  // namespace

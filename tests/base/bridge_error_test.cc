@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace dashbridge {
 namespace {
 
-TEST(BridgeErrorTest, BuildsACaseOnlyFromItsExactText) {
-  EXPECT_EQ(bridgeErrorFromText("focus"), BridgeError::focus);
-  EXPECT_EQ(bridgeErrorFromText("browserUnavailable"), BridgeError::browserUnavailable);
-  EXPECT_EQ(bridgeErrorFromText("Focus"), std::nullopt);
-  EXPECT_EQ(bridgeErrorFromText(" focus"), std::nullopt);
-  EXPECT_EQ(reasonText(BridgeError::signIn), "signIn");
-  EXPECT_EQ(reasonText(BridgeError::action), "action");
+TEST(BridgeErrorTest, GivesAFailureThatIsNoBridgeErrorAsLayout) {
+  EXPECT_EQ(failureReason(std::make_exception_ptr(BridgeError::signIn)), BridgeError::signIn);
+  EXPECT_EQ(failureReason(std::make_exception_ptr(std::runtime_error("json"))),
+            BridgeError::layout);
+  EXPECT_EQ(failureReason(std::make_exception_ptr(std::bad_alloc())), BridgeError::layout);
 }
 
 }  // namespace

@@ -176,12 +176,13 @@ TEST(AreaEarlyChecksTest, ComeInTheirOrder) {
 TEST_F(AreaTest, RequestsThePermissionPromptOncePerProcess) {
   desktop.trusted = false;
   EXPECT_EQ(areaReason(), "permission");
-  EXPECT_TRUE(bridge.permissionPrompted());
   EXPECT_EQ(areaReason(), "permission");
   EXPECT_EQ(desktop.count("prompt"), 1);
   desktop.trusted = true;
   EXPECT_EQ(areaReason(), "success");
-  EXPECT_TRUE(bridge.permissionPrompted());
+  desktop.trusted = false;
+  EXPECT_EQ(areaReason(), "permission");
+  EXPECT_EQ(desktop.count("prompt"), 1);
 }
 
 // Each case changes the world of a fresh, opened, unbound bridge before its first call.

@@ -34,28 +34,18 @@ struct LaunchWorld {
   BrowserBridge bridge{platform};
 };
 
-TEST(BrowserBridgeTest, StartsRememberingNothing) {
+TEST(BrowserBridgeTest, AsksTheDesktopNothingUntilACommand) {
   LaunchWorld world;
-  const BrowserBridge& bridge = world.bridge;
-  EXPECT_FALSE(bridge.opened());
-  EXPECT_FALSE(bridge.permissionPrompted());
-  EXPECT_FALSE(bridge.browser());
-  EXPECT_EQ(bridge.window(), nullptr);
-  EXPECT_EQ(bridge.tab(), nullptr);
-  EXPECT_FALSE(bridge.browserBundle());
-  EXPECT_EQ(bridge.startURL().text(), "https://" + std::string(dashboardHost));
-  EXPECT_EQ(bridge.startURL().path(), "");
-  EXPECT_FALSE(bridge.startURL().port());
+  EXPECT_FALSE(world.bridge.opened());
   EXPECT_TRUE(world.desktop.calls().empty());
 }
 
 TEST(BrowserBridgeTest, OpensTheStartURLOnceInTheDefaultBrowser) {
   LaunchWorld world;
-  const std::string start = world.bridge.startURL().text();
-  ResultDictionary result = world.bridge.open();
-  EXPECT_EQ(result, (ResultDictionary{{"opened", true}, {"browser", kBrowserIdentifier}}));
+  // The start URL is the dashboard host's root, with no path and no port.
+  const std::string start = "https://" + std::string(dashboardHost);
+  EXPECT_EQ(world.bridge.open(), OpenResult{kBrowserIdentifier});
   EXPECT_TRUE(world.bridge.opened());
-  EXPECT_EQ(world.bridge.browserBundle(), kBrowserIdentifier);
   EXPECT_EQ(world.desktop.count("open", "", start), 1);
   // Launching looks at neither permission nor the frontmost application, and binds nothing.
   EXPECT_EQ(world.desktop.count("trusted"), 0);
@@ -65,7 +55,6 @@ TEST(BrowserBridgeTest, OpensTheStartURLOnceInTheDefaultBrowser) {
   EXPECT_EQ(world.openReason(), "action");
   EXPECT_EQ(world.desktop.count("open"), 1);
   EXPECT_EQ(world.desktop.count("applicationToOpen"), 1);
-  EXPECT_EQ(world.bridge.browserBundle(), kBrowserIdentifier);
 }
 
 TEST(BrowserBridgeTest, AFailedOpenChangesNothingAndCanBeRepeated) {
@@ -88,18 +77,16 @@ TEST(BrowserBridgeTest, AFailedOpenChangesNothingAndCanBeRepeated) {
     c.breakWorld(world.desktop);
     EXPECT_EQ(world.openReason(), "browserUnavailable");
     EXPECT_FALSE(world.bridge.opened());
-    EXPECT_FALSE(world.bridge.browserBundle());
     EXPECT_EQ(world.desktop.count("open"), c.opensAsked);
 
     // The user fixes the default browser: the next open runs in full and succeeds.
     world.desktop.defaultBrowser = {"/Applications/Other.app", true, "org.example.other"};
     world.desktop.openAccepted = true;
     world.desktop.clearCalls();
-    EXPECT_EQ(world.openReason(), "success");
+    EXPECT_EQ(world.bridge.open(), OpenResult{"org.example.other"});
     EXPECT_EQ(world.desktop.count("applicationToOpen"), 1);
     EXPECT_EQ(world.desktop.count("bundleAt", "", "/Applications/Other.app"), 1);
     EXPECT_EQ(world.desktop.count("open"), 1);
-    EXPECT_EQ(world.bridge.browserBundle(), "org.example.other");
   }
 }
 

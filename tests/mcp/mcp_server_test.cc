@@ -304,9 +304,11 @@ TEST_F(McpSessionTest, DescribesTheToolsAsTheRevisionKnowsThem) {
                                                "next_page", "list_websites"}));
     // The walk's bounds, as its description states them.
     const std::string walk = tools[5]["description"];
-    EXPECT_NE(walk.find("up to " + std::to_string(kSettleObservations) + " times, 0.5 seconds"),
+    std::ostringstream pause;
+    pause << kSettlePauseSeconds;
+    EXPECT_NE(walk.find("up to " + std::to_string(kSettleObservations) + " times, " + pause.str() +
+                        " seconds apart"),
               std::string::npos);
-    EXPECT_EQ(kSettlePauseSeconds, 0.5);
     EXPECT_NE(walk.find("at most " + std::to_string(kMaxListPages) + " pages"), std::string::npos);
     if (c.annotations) {
       EXPECT_EQ(tools[1]["annotations"]["readOnlyHint"], true);

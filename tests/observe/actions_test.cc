@@ -6,26 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "observe/observe.h"
 #include "observe/observed_page.h"
 
 namespace dashbridge {
 namespace {
 
+using namespace page_parts;
+
+json nextButton() { return withId("next", button("Next")); }
+
 // A website list with all three controls; `next` is the next-page control's extra keys.
-std::string listPage(const std::string& next = "") {
-  return "[" + siteNavigation() + ", " + listTabs() + ", " +
-         pagination(button("previous", "Previous") + ", " + button("next", "Next", next)) + "]";
+Elements listPage(const json& next = json::object()) {
+  return {siteNavigation(), listTabs(),
+          pagination({withId("previous", button("Previous")), with(nextButton(), next)})};
 }
 
 TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
-  const std::string tabsAndPages = listTabs() + ", " + pagination(button("next", "Next"));
+  const Elements tabsAndPages = {listTabs(), pagination({nextButton()})};
   struct Case {
     const char* what;
     const char* path;
-    std::string content;
+    Elements content;
     std::vector<std::string> actions;
   } cases[] = {
-      {"another page with the entry", "/account", "[" + siteNavigation() + "]", {"websites"}},
+      {"another page with the entry", "/account", {siteNavigation()}, {"websites"}},
       {"another page with every control", "/account", listPage(), {"websites"}},
       {"the owned list", "/websites/list", listPage(), {"collaborations", "next-page"}},
       {"the collaborations list",
@@ -34,19 +39,19 @@ TEST(AvailableActionsTest, EntryOffListsAndTabsWhenSignedIn) {
        {"collaborations", "next-page"}},
       {"a list with a disabled next",
        "/websites/list",
-       listPage(R"("enabled": false)"),
+       listPage({{"enabled", false}}),
        {"collaborations"}},
       {"a list without pagination",
        "/websites/list",
-       "[" + siteNavigation() + ", " + listTabs() + "]",
+       {siteNavigation(), listTabs()},
        {"collaborations"}},
-      {"a list without the entry", "/websites/list", "[" + tabsAndPages + "]", {}},
-      {"an empty page", "/account", "[]", {}},
+      {"a list without the entry", "/websites/list", tabsAndPages, {}},
+      {"an empty page", "/account", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(page.observe().actions(), c.actions);
+    EXPECT_EQ(actionNames(page.observe().actions), c.actions);
   }
 }
 
@@ -54,17 +59,17 @@ TEST(PressTest, PressesTheOfferedControlOnce) {
   struct Case {
     const char* action;
     const char* path;
-    std::string content;
+    Elements content;
     const char* pressed;
   } cases[] = {
-      {"websites", "/account", "[" + siteNavigation() + "]", "websites"},
+      {"websites", "/account", {siteNavigation()}, "websites"},
       {"collaborations", "/websites/list", listPage(), "collaborations"},
       {"next-page", "/websites/collaborations", listPage(), "next"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(page.bridge.observe(c.action), (ResultDictionary{{"clicked", true}}));
+    EXPECT_EQ(observe(page.bridge, *actionNamed(c.action)), CommandResult(PressResult{}));
     EXPECT_EQ(page.desktop->count("press"), 1);
     EXPECT_EQ(page.desktop->count("press", c.pressed, "AXPress"), 1);
     // The page is looked up again right before the press.
@@ -77,25 +82,28 @@ TEST(PressTest, ActionNotOfferedPressesNothing) {
   struct Case {
     const char* what;
     const char* path;
-    std::string content;
+    Elements content;
     const char* action;
   } cases[] = {
       {"the entry on the owned list", "/websites/list", listPage(), "websites"},
       {"the entry on the collaborations list", "/websites/collaborations", listPage(), "websites"},
-      {"no entry", "/account", "[]", "websites"},
-      {"the tab when signed out", "/websites/list",
-       "[" + listTabs() + ", " + pagination(button("next", "Next")) + "]", "collaborations"},
-      {"the next page when signed out", "/websites/list",
-       "[" + listTabs() + ", " + pagination(button("next", "Next")) + "]", "next-page"},
-      {"the tab off the lists", "/account", listPage(), "collaborations"},
-      {"a disabled next", "/websites/list", listPage(R"("enabled": false)"), "next-page"},
-      {"no pagination", "/websites/list", "[" + siteNavigation() + ", " + listTabs() + "]",
+      {"no entry", "/account", {}, "websites"},
+      {"the tab when signed out",
+       "/websites/list",
+       {listTabs(), pagination({nextButton()})},
+       "collaborations"},
+      {"the next page when signed out",
+       "/websites/list",
+       {listTabs(), pagination({nextButton()})},
        "next-page"},
+      {"the tab off the lists", "/account", listPage(), "collaborations"},
+      {"a disabled next", "/websites/list", listPage({{"enabled", false}}), "next-page"},
+      {"no pagination", "/websites/list", {siteNavigation(), listTabs()}, "next-page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl(c.path), c.content);
-    EXPECT_EQ(reasonOf([&] { page.bridge.observe(c.action); }), "action");
+    EXPECT_EQ(reasonOf([&] { observe(page.bridge, *actionNamed(c.action)); }), "action");
     EXPECT_EQ(page.desktop->count("press"), 0);
     EXPECT_EQ(page.desktop->count("frontmost"), 1);
   }
@@ -142,7 +150,7 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
       changed = true;
       c.change(desktop);
     };
-    EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), c.reason);
+    EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), c.reason);
     EXPECT_TRUE(changed);
     EXPECT_EQ(desktop.count("press"), 0);
   }
@@ -151,22 +159,22 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
 TEST(PressTest, RefusedPressIsNotRetried) {
   ObservedPage page(dashboardUrl("/websites/list"), listPage());
   page.desktop->element(elementId(*page.desktop, "next")).pressResult = -25200;
-  EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), "action");
+  EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), "action");
   EXPECT_EQ(page.desktop->count("press"), 1);
 }
 
 TEST(PressTest, ObserveNeverPresses) {
   ObservedPage page(dashboardUrl("/websites/list"), listPage());
-  reasonOf([&] { page.bridge.observe("observe"); });
+  reasonOf([&] { observe(page.bridge, Action::observe); });
   EXPECT_EQ(page.desktop->count("press"), 0);
   EXPECT_EQ(page.desktop->count("frontmost"), 1);
 }
 
 TEST(PressTest, FailedPassPressesNothing) {
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + siteNavigation() + ", " + listTabs(dashboardUrl("/elsewhere")) + ", " +
-                        pagination(button("next", "Next")) + "]");
-  EXPECT_EQ(reasonOf([&] { page.bridge.observe("next-page"); }), "action");
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{siteNavigation(), listTabs(dashboardUrl("/elsewhere")), pagination({nextButton()})});
+  EXPECT_EQ(reasonOf([&] { observe(page.bridge, Action::nextPage); }), "action");
   EXPECT_EQ(page.desktop->count("press"), 0);
   EXPECT_EQ(page.desktop->count("frontmost"), 1);
 }

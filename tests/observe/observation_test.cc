@@ -6,23 +6,26 @@
 #include <string>
 #include <utility>
 
+#include "observe/observe.h"
 #include "observe/observed_page.h"
 
 namespace dashbridge {
 namespace {
 
+using namespace page_parts;
+
 // What one pass makes of a page: the id of the element behind the chosen control, or
 // the reason the pass fails with.
-std::string outcome(const std::string& url, const std::string& content,
+std::string outcome(const std::string& url, const Elements& content,
                     const Node* NavigationControls::*control) {
-  ObservedPage page(url, "[" + content + "]");
+  ObservedPage page(url, content);
   std::string found;
   std::string reason = reasonOf([&] { found = page.idOf(page.observe().controls.*control); });
   return reason.empty() ? found : reason;
 }
 
 TEST(ObservationPassTest, WaitsBeforeLocatingThePage) {
-  ObservedPage page(dashboardUrl("/websites/list"), "[" + siteNavigation() + "]");
+  ObservedPage page(dashboardUrl("/websites/list"), Elements{siteNavigation()});
   page.observe();
   const auto& calls = page.desktop->calls();
   ASSERT_FALSE(calls.empty());
@@ -32,7 +35,7 @@ TEST(ObservationPassTest, WaitsBeforeLocatingThePage) {
 }
 
 TEST(ObservationPassTest, FailureToLocateThePageTakesNoSnapshot) {
-  ObservedPage page(loginUrl("/sign-in"), "[" + siteNavigation() + "]");
+  ObservedPage page(loginUrl("/sign-in"), Elements{siteNavigation()});
   EXPECT_EQ(reasonOf([&] { page.observe(); }), "signIn");
   EXPECT_EQ(page.desktop->count("copy", "webArea", "AXChildren"), 0);
   EXPECT_EQ(page.desktop->count("copy", "websites"), 0);
@@ -40,10 +43,10 @@ TEST(ObservationPassTest, FailureToLocateThePageTakesNoSnapshot) {
 
 TEST(ObservationPassTest, PageWithoutLandmarksFindsNothing) {
   // The same controls as on a list page, but no navigation landmark holds them.
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + link("websites", "Websites", dashboardUrl("/websites/list")) +
-                        R"(, {"role": "AXGroup", "description": "Pagination", "children": [)" +
-                        button("two", "2") + ", " + button("next", "Next") + "]}]");
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{linkWithId("websites", "Websites", dashboardUrl("/websites/list")),
+               group("Pagination", {buttonWithId("two", "2"), buttonWithId("next", "Next")})});
   Observation observation = page.observe();
   EXPECT_TRUE(observation.controls.landmarks.empty());
   EXPECT_EQ(observation.controls.websitesControl, nullptr);
@@ -53,10 +56,10 @@ TEST(ObservationPassTest, PageWithoutLandmarksFindsNothing) {
 }
 
 TEST(ObservationPassTest, ControlsAreTheSnapshotsOwnNodes) {
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + siteNavigation() + ", " + listTabs() + ", " +
-                        pagination(button("previous", "Previous") + ", " + button("next", "Next")) +
-                        "]");
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{siteNavigation(), listTabs(),
+               pagination({buttonWithId("previous", "Previous"), buttonWithId("next", "Next")})});
   Observation observation = page.observe();
   ASSERT_EQ(observation.controls.landmarks.size(), 2u);
   ASSERT_EQ(observation.controls.tabGroups.size(), 1u);
@@ -76,58 +79,45 @@ TEST(ObservationPassTest, ControlsAreTheSnapshotsOwnNodes) {
 
 TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
   const std::string list = dashboardUrl("/websites/list");
+  auto entry = [](const std::string& url, const json& more = json::object()) {
+    return linkWithId("websites", "Websites", url, more);
+  };
+  auto inMain = [](Elements children) { return Elements{navigation("Main", std::move(children))}; };
   struct Case {
     const char* what;
-    std::string content;
+    Elements content;
     const char* expected;  // element id, "none", or a reason
   } cases[] = {
-      {"an entry to the list", siteNavigation(), "websites"},
-      {"an entry to another path",
-       navigation("Main", link("websites", "Websites", dashboardUrl("/websites"))), "none"},
-      {"an entry to the sign-in host",
-       navigation("Main", link("websites", "Websites", loginUrl("/websites/list"))), "none"},
-      {"an entry to another host",
-       navigation("Main", link("websites", "Websites", "https://example.org/websites/list")),
-       "none"},
+      {"an entry to the list", {siteNavigation()}, "websites"},
+      {"an entry to another path", inMain({entry(dashboardUrl("/websites"))}), "none"},
+      {"an entry to the sign-in host", inMain({entry(loginUrl("/websites/list"))}), "none"},
+      {"an entry to another host", inMain({entry("https://example.org/websites/list")}), "none"},
       {"an entry over plain http",
-       navigation("Main", link("websites", "Websites",
-                               "http://" + std::string(dashboardHost) + "/websites/list")),
-       "none"},
-      {"an entry without a link", navigation("Main", link("websites", "Websites", "")), "none"},
-      {"a disabled entry",
-       navigation("Main", link("websites", "Websites", list, R"("enabled": false)")), "none"},
-      {"an entry outside the landmarks",
-       link("websites", "Websites", list) + ", " + navigation("Main", ""), "none"},
-      {"two entries to the list",
-       navigation("Main",
-                  link("websites", "Websites", list) + ", " + link("again", " websites ", list)),
+       inMain({entry("http://" + std::string(dashboardHost) + "/websites/list")}), "none"},
+      {"an entry without a link", inMain({entry("")}), "none"},
+      {"a disabled entry", inMain({entry(list, {{"enabled", false}})}), "none"},
+      {"an entry outside the landmarks", {entry(list), navigation("Main", {})}, "none"},
+      {"two entries to the list", inMain({entry(list), linkWithId("again", " websites ", list)}),
        "ambiguous"},
       {"two entries in two landmarks",
-       siteNavigation() + ", " + navigation("Footer", link("again", "Websites", list)),
+       {siteNavigation(), navigation("Footer", {linkWithId("again", "Websites", list)})},
        "ambiguous"},
       {"two entries, one to another path",
-       navigation("Main", link("websites", "Websites", list) + ", " +
-                              link("other", "Websites", dashboardUrl("/websites/new"))),
+       inMain({entry(list), linkWithId("other", "Websites", dashboardUrl("/websites/new"))}),
        "websites"},
       {"a disabled entry beside a valid one",
-       navigation("Main", link("websites", "Websites", list, R"("enabled": false)") + ", " +
-                              link("again", "Websites", list)),
+       inMain({entry(list, {{"enabled", false}}), linkWithId("again", "Websites", list)}),
        "ambiguous"},
       {"a link wrapping a same-named button without a link",
-       navigation("Main", link("websites", "Websites", list,
-                               R"("children": [)" + button("inner", "Websites") + "]")),
-       "none"},
+       inMain({entry(list, {{"children", {buttonWithId("inner", "Websites")}}})}), "none"},
       {"a link wrapping a same-named button with its own link",
-       navigation("Main", link("websites", "Websites", list,
-                               R"("children": [)" +
-                                   button("inner", "Websites", R"("url": ")" + list + '"') + "]")),
+       inMain({entry(list, {{"children", {buttonWithId("inner", "Websites", {{"url", list}})}}})}),
        "inner"},
       {"an entry named by its children",
-       navigation("Main", link("websites", "", list,
-                               R"("children": [{"role": "AXStaticText", "value": " WEBSITES "}])")),
+       inMain({linkWithId("websites", "", list, {{"children", {text(" WEBSITES ")}}})}),
        "websites"},
       {"a landmark inside a landmark holding one entry",
-       navigation("Main", navigation("Sites", link("websites", "Websites", list))), "websites"},
+       inMain({navigation("Sites", {entry(list)})}), "websites"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,42 +128,33 @@ TEST(WebsitesEntryTest, OnlyTheOneEnabledEntryToTheListCounts) {
 
 TEST(CollaborationsTabTest, OnlyTheListTabGroupsTabCounts) {
   const std::string collaborations = dashboardUrl("/websites/collaborations");
-  auto tabGroup = [](const std::string& tabs) {
-    return R"({"role": "AXTabGroup", "children": [)" + tabs + "]}";
-  };
-  const std::string websitesTab = link("websitesTab", "Websites", "");
+  auto tabGroup = [](Elements tabs) { return element("AXTabGroup", std::move(tabs)); };
+  const json websitesTab = linkWithId("websitesTab", "Websites", "");
+  const json tab = linkWithId("collaborations", "Collaborations", collaborations);
   struct Case {
     const char* what;
-    std::string content;
+    Elements content;
     const char* expected;
   } cases[] = {
-      {"the list tabs", listTabs(), "collaborations"},
-      {"a tab without a link", listTabs(""), "collaborations"},
-      {"a tab group with the collaborations tab alone",
-       tabGroup(link("collaborations", "Collaborations", collaborations)), "none"},
+      {"the list tabs", {listTabs()}, "collaborations"},
+      {"a tab without a link", {listTabs("")}, "collaborations"},
+      {"a tab group with the collaborations tab alone", {tabGroup({tab})}, "none"},
       {"a tab group without a collaborations tab",
-       tabGroup(websitesTab + ", " + link("collaborations", "Shared", collaborations)), "none"},
-      {"a collaborations tab outside a tab group",
-       navigation("Main", link("collaborations", "Collaborations", collaborations)), "none"},
-      {"a tab group that is not of the tab group role",
-       R"({"role": "AXGroup", "children": [)" + websitesTab + ", " +
-           link("collaborations", "Collaborations", collaborations) + "]}",
+       {tabGroup({websitesTab, linkWithId("collaborations", "Shared", collaborations)})},
        "none"},
-      {"a disabled tab",
-       tabGroup(websitesTab + ", " +
-                link("collaborations", "Collaborations", collaborations, R"("enabled": false)")),
-       "none"},
+      {"a collaborations tab outside a tab group", {navigation("Main", {tab})}, "none"},
+      {"a tab group that is not of the tab group role", {group({websitesTab, tab})}, "none"},
+      {"a disabled tab", {tabGroup({websitesTab, disabled(tab)})}, "none"},
       {"a tab that is no control",
-       tabGroup(websitesTab + R"(, {"id": "collaborations", "role": "AXStaticText",
-                                    "value": "Collaborations"})"),
+       {tabGroup({websitesTab, withId("collaborations", text("Collaborations"))})},
        "none"},
       {"two tab groups holding both tabs",
-       listTabs() + ", " +
-           tabGroup(link("w2", "Websites", "") + ", " + link("c2", "Collaborations", "")),
+       {listTabs(),
+        tabGroup({linkWithId("w2", "Websites", ""), linkWithId("c2", "Collaborations", "")})},
        "ambiguous"},
       {"two collaborations tabs in the group",
-       tabGroup(websitesTab + ", " + link("collaborations", "Collaborations", "") + ", " +
-                link("again", "Collaborations", "")),
+       {tabGroup({websitesTab, linkWithId("collaborations", "Collaborations", ""),
+                  linkWithId("again", "Collaborations", "")})},
        "ambiguous"},
   };
   for (const Case& c : cases) {
@@ -185,41 +166,37 @@ TEST(CollaborationsTabTest, OnlyTheListTabGroupsTabCounts) {
 }
 
 TEST(PaginationTest, HoldsOnlyPreviousAndNextControls) {
-  const std::string previous = button("previous", "Previous");
+  const json previous = buttonWithId("previous", "Previous");
+  const json next = buttonWithId("next", "Next");
   struct Case {
     const char* what;
-    std::string content;
+    Elements content;
     const char* expected;
   } cases[] = {
-      {"previous and next", pagination(previous + ", " + button("next", "Next")), "next"},
+      {"previous and next", {pagination({previous, next})}, "next"},
       {"spelled out, as links",
-       pagination(link("previous", "Previous page", "") + ", " + link("next", "Next Page", "")),
+       {pagination(
+           {linkWithId("previous", "Previous page", ""), linkWithId("next", "Next Page", "")})},
        "next"},
-      {"named website pagination", navigation("Website pagination", button("next", "Next")),
-       "next"},
-      {"a disabled next",
-       pagination(previous + ", " + button("next", "Next", R"("enabled": false)")), "none"},
-      {"page-number buttons",
-       pagination(previous + ", " + button("one", "1") + ", " + button("next", "Next")), "layout"},
-      {"a page-size pop-up",
-       pagination(button("next", "Next") +
-                  R"(, {"role": "AXPopUpButton", "title": "20 per page"})"),
-       "layout"},
+      {"named website pagination", {navigation("Website pagination", {next})}, "next"},
+      {"a disabled next", {pagination({previous, disabled(next)})}, "none"},
+      {"page-number buttons", {pagination({previous, buttonWithId("one", "1"), next})}, "layout"},
+      {"a page-size pop-up", {pagination({next, popUp("20 per page")})}, "layout"},
       {"a next control of the tab role",
-       pagination(R"({"id": "next", "role": "AXTab", "title": "Next"})"), "layout"},
-      {"no next control", pagination(previous), "layout"},
-      {"no controls at all", pagination(R"({"role": "AXStaticText", "value": "Page 1"})"),
+       {pagination({withId("next", titled("AXTab", "Next"))})},
        "layout"},
-      {"two next controls",
-       pagination(button("next", "Next") + ", " + button("again", "Next page")), "ambiguous"},
+      {"no next control", {pagination({previous})}, "layout"},
+      {"no controls at all", {pagination({text("Page 1")})}, "layout"},
+      {"two next controls", {pagination({next, buttonWithId("again", "Next page")})}, "ambiguous"},
       {"a next link wrapping a next button",
-       pagination(link("outer", "Next", "", R"("children": [)" + button("next", "Next") + "]")),
+       {pagination({linkWithId("outer", "Next", "", {{"children", {next}}})})},
        "next"},
       {"two paginations",
-       pagination(button("next", "Next")) + ", " + pagination(button("again", "Next")),
+       {pagination({next}), pagination({buttonWithId("again", "Next")})},
        "ambiguous"},
       {"another landmark with page numbers",
-       navigation("Pages", button("one", "1") + ", " + button("next", "Next")), "none"},
+       {navigation("Pages", {buttonWithId("one", "1"), next})},
+       "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,12 +210,14 @@ TEST(LinkCheckTest, ControlLinksLeadToTheirPaths) {
   const std::string list = dashboardUrl("/websites/list");
   const std::string collaborations = dashboardUrl("/websites/collaborations");
   auto websitesEntry = [](const std::string& url) {
-    return navigation("Main", link("websites", "Websites", url));
+    return navigation("Main", {linkWithId("websites", "Websites", url)});
   };
-  auto nextLink = [](const std::string& url) { return pagination(link("next", "Next", url)); };
+  auto nextLink = [](const std::string& url) {
+    return pagination({linkWithId("next", "Next", url)});
+  };
   struct Case {
     const char* what;
-    std::string content;
+    json content;
     const char* reason;  // "" when the pass succeeds
   } cases[] = {
       {"the entry with a query", websitesEntry(list + "?sort=name"), "action"},
@@ -261,32 +240,31 @@ TEST(LinkCheckTest, ControlLinksLeadToTheirPaths) {
       {"the next link to another host", nextLink("https://example.org/websites/list?page=2"),
        "action"},
       {"a disabled next link to another host",
-       pagination(link("next", "Next", "https://example.org/", R"("enabled": false)")), ""},
+       pagination({disabled(linkWithId("next", "Next", "https://example.org/"))}), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ObservedPage page(list, "[" + c.content + "]");
+    ObservedPage page(list, Elements{c.content});
     EXPECT_EQ(reasonOf([&] { page.observe(); }), c.reason);
   }
 }
 
 TEST(LinkCheckTest, EarlierStepsDecideFirst) {
   // A bad tab link and an ambiguous pagination: the pagination step comes first.
-  ObservedPage page(dashboardUrl("/websites/list"), "[" + listTabs(dashboardUrl("/elsewhere")) +
-                                                        ", " + pagination(button("next", "Next")) +
-                                                        ", " + pagination(button("again", "Next")) +
-                                                        "]");
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{listTabs(dashboardUrl("/elsewhere")), pagination({buttonWithId("next", "Next")}),
+               pagination({buttonWithId("again", "Next")})});
   EXPECT_EQ(reasonOf([&] { page.observe(); }), "ambiguous");
 }
 
 TEST(ObservationPassTest, ReadsEachSubroleAndLinkOnceInACommand) {
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    "[" + siteNavigation() + ", " + listTabs() + ", " +
-                        R"({"role": "AXHeading", "title": "My websites"}, )" +
-                        pagination(button("previous", "Previous") + ", " +
-                                   link("next", "Next", dashboardUrl("/websites/list?page=2"))) +
-                        "]");
-  reasonOf([&] { page.bridge.observe("observe"); });
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{siteNavigation(), listTabs(), heading("My websites"),
+               pagination({buttonWithId("previous", "Previous"),
+                           linkWithId("next", "Next", dashboardUrl("/websites/list?page=2"))})});
+  reasonOf([&] { observe(page.bridge, Action::observe); });
   std::map<std::pair<std::string, std::string>, int> reads;
   for (const auto& call : page.desktop->calls()) {
     if (call.operation == "copy" && (call.argument == "AXSubrole" || call.argument == "AXURL")) {

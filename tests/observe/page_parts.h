@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/page_world.h"
+
 // The elements of a dashboard page in the world-file form, built as JSON values so the
-// report and website list tests can write a page part by part and change one part.
+// observation tests can write a page part by part and change one part.
 
 namespace dashbridge::page_parts {
 
@@ -45,6 +47,16 @@ inline json link(const std::string& title, const std::string& url = "") {
 }
 inline json text(const std::string& value) { return {{"role", "AXStaticText"}, {"value", value}}; }
 
+/// `e` with the keys of `more` added or replaced.
+inline json with(json e, const json& more) {
+  e.update(more);
+  return e;
+}
+/// `e` with the world-file id `id`, by which a test finds what a node was copied from.
+inline json withId(const std::string& id, json e) {
+  e["id"] = id;
+  return e;
+}
 inline json disabled(json e) {
   e["enabled"] = false;
   return e;
@@ -54,15 +66,47 @@ inline json withSubrole(json e, const std::string& subrole) {
   return e;
 }
 
+/// A link with the world-file id, title and URL given (no URL when empty), and the keys
+/// of `more`.
+inline json linkWithId(const std::string& id, const std::string& title, const std::string& url,
+                       const json& more = json::object()) {
+  return with(withId(id, link(title, url)), more);
+}
+/// A button with the world-file id and title given, and the keys of `more`.
+inline json buttonWithId(const std::string& id, const std::string& title,
+                         const json& more = json::object()) {
+  return with(withId(id, button(title)), more);
+}
+
+/// A navigation landmark labelled `label`.
+inline json navigation(const std::string& label, Elements children) {
+  return withSubrole(group(label, std::move(children)), "AXLandmarkNavigation");
+}
+
+/// The list pagination holding `controls`.
+inline json pagination(Elements controls) { return navigation("Pagination", std::move(controls)); }
+
+/// The site navigation with a valid "Websites" entry of id "websites".
+inline json siteNavigation() {
+  return navigation("Main", {withId("websites", link("Websites", dashboardUrl("/websites/list")))});
+}
+
+/// The list tab group: a selected "Websites" tab and a "Collaborations" tab of id
+/// "collaborations" whose link is `collaborationsUrl` (none when empty).
+inline json listTabs(
+    const std::string& collaborationsUrl = dashboardUrl("/websites/collaborations")) {
+  return element("AXTabGroup",
+                 {withId("websitesTab", with(link("Websites", dashboardUrl("/websites/list")),
+                                             {{"selected", true}})),
+                  withId("collaborations", link("Collaborations", collaborationsUrl))});
+}
+
 /// A website card as the card layout shows it: a group labelled with the domain, its
 /// heading, an external link and the "Site tools" button.
 inline json websiteCard(const std::string& domain) {
   return group(domain, {heading(domain), link("External link", "https://" + domain + "/"),
                         button("Site tools")});
 }
-
-/// The page content (the web area's children) as world-file text.
-inline std::string content(const Elements& elements) { return json(elements).dump(); }
 
 }  // namespace dashbridge::page_parts
 

@@ -14,16 +14,13 @@
 namespace dashbridge {
 namespace {
 
-std::string heading(const std::string& title) {
-  return R"({"role": "AXHeading", "title": ")" + title + R"("})";
-}
+using namespace page_parts;
 
-const std::string siteTools = R"({"role": "AXButton", "title": "Site tools"})";
+const json siteTools = button("Site tools");
 
 // A labelled group with the id and children given, as a website card is written.
-std::string group(const std::string& id, const std::string& label, const std::string& children) {
-  return R"({"id": ")" + id + R"(", "role": "AXGroup", "description": ")" + label +
-         R"(", "children": [)" + children + "]}";
+json card(const std::string& id, const std::string& label, Elements children) {
+  return withId(id, group(label, std::move(children)));
 }
 
 std::string labelOf(int length, char letter) { return std::string(length, letter); }
@@ -143,29 +140,30 @@ TEST(DomainNameTest, WholeTextOnly) {
 }
 
 TEST(ListStateTest, SignedInOnAListWithBothControls) {
-  const std::string both = siteNavigation() + ", " + listTabs();
+  const Elements both = {siteNavigation(), listTabs()};
   struct Case {
     const char* what;
     const char* path;
-    std::string content;
+    Elements content;
     bool inList;
     bool signedIn;
   } cases[] = {
       {"the owned list", "/websites/list", both, true, true},
       {"the collaborations list", "/websites/collaborations", both, true, true},
-      {"a list without the tabs", "/websites/list", siteNavigation(), true, false},
-      {"a list without the entry", "/websites/list", listTabs(), true, false},
-      {"a list with a disabled entry", "/websites/list",
-       navigation("Main", link("websites", "Websites", dashboardUrl("/websites/list"),
-                               R"("enabled": false)")) +
-           ", " + listTabs(),
-       true, false},
+      {"a list without the tabs", "/websites/list", {siteNavigation()}, true, false},
+      {"a list without the entry", "/websites/list", {listTabs()}, true, false},
+      {"a list with a disabled entry",
+       "/websites/list",
+       {navigation("Main", {disabled(link("Websites", dashboardUrl("/websites/list")))}),
+        listTabs()},
+       true,
+       false},
       {"another page", "/account", both, false, false},
       {"a list path with a trailing slash", "/websites/list/", both, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
+    ObservedPage page(dashboardUrl(c.path), c.content);
     Observation observation = page.observe();
     EXPECT_EQ(observation.state.inList, c.inList);
     EXPECT_EQ(observation.state.signedIn, c.signedIn);
@@ -176,84 +174,91 @@ TEST(ViewTest, ListHeadingOnItsOwnPath) {
   struct Case {
     const char* what;
     const char* path;
-    std::string content;
+    Elements content;
     const char* view;
   } cases[] = {
-      {"owned", "/websites/list", heading("My websites"), "owned"},
-      {"owned, spaced and capitalised", "/websites/list", heading("  MY   Websites "), "owned"},
-      {"collaborations", "/websites/collaborations", heading("Collaboration websites"),
+      {"owned", "/websites/list", {heading("My websites")}, "owned"},
+      {"owned, spaced and capitalised", "/websites/list", {heading("  MY   Websites ")}, "owned"},
+      {"collaborations",
+       "/websites/collaborations",
+       {heading("Collaboration websites")},
        "collaborations"},
-      {"the owned heading on the collaborations path", "/websites/collaborations",
-       heading("My websites"), "unknown"},
-      {"the collaborations heading on the owned path", "/websites/list",
-       heading("Collaboration websites"), "unknown"},
-      {"no heading", "/websites/list", "", "unknown"},
-      {"the text in no heading", "/websites/list",
-       R"({"role": "AXStaticText", "value": "My websites"})", "unknown"},
-      {"another page", "/account", heading("My websites"), "unknown"},
+      {"the owned heading on the collaborations path",
+       "/websites/collaborations",
+       {heading("My websites")},
+       "unknown"},
+      {"the collaborations heading on the owned path",
+       "/websites/list",
+       {heading("Collaboration websites")},
+       "unknown"},
+      {"no heading", "/websites/list", {}, "unknown"},
+      {"the text in no heading", "/websites/list", {text("My websites")}, "unknown"},
+      {"another page", "/account", {heading("My websites")}, "unknown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ObservedPage page(dashboardUrl(c.path), "[" + c.content + "]");
-    EXPECT_EQ(page.observe().state.view, c.view);
+    ObservedPage page(dashboardUrl(c.path), c.content);
+    EXPECT_EQ(viewName(page.observe().state.view), c.view);
   }
 }
 
 TEST(WebsiteCardTest, GroupWithOneDomainHeadingAndOneSiteToolsControl) {
-  const std::string card = heading("example.com") + ", " + siteTools;
+  const Elements inCard = {heading("example.com"), siteTools};
   struct Case {
     const char* what;
-    std::string content;
+    Elements content;
     std::set<std::string> domains;
     std::vector<std::string> rows;
   } cases[] = {
-      {"a card", group("a", "example.com", card), {"example.com"}, {"a"}},
+      {"a card", {card("a", "example.com", inCard)}, {"example.com"}, {"a"}},
       {"capitals in label and heading",
-       group("a", "Example.com", heading("EXAMPLE.com") + ", " + siteTools),
+       {card("a", "Example.com", {heading("EXAMPLE.com"), siteTools})},
        {"example.com"},
        {"a"}},
       {"a disabled site tools button",
-       group("a", "example.com",
-             heading("example.com") + R"(, {"role": "AXButton", "title": "Site tools",
-                                           "enabled": false})"),
+       {card("a", "example.com", {heading("example.com"), disabled(siteTools)})},
        {"example.com"},
        {"a"}},
-      {"a second heading", group("a", "example.com", card + ", " + heading("example.com")), {}, {}},
-      {"a second heading of another domain",
-       group("a", "example.com", card + ", " + heading("example.org")),
+      {"a second heading",
+       {card("a", "example.com", {heading("example.com"), siteTools, heading("example.com")})},
        {},
        {}},
-      {"a second site tools control", group("a", "example.com", card + ", " + siteTools), {}, {}},
+      {"a second heading of another domain",
+       {card("a", "example.com", {heading("example.com"), siteTools, heading("example.org")})},
+       {},
+       {}},
+      {"a second site tools control",
+       {card("a", "example.com", {heading("example.com"), siteTools, siteTools})},
+       {},
+       {}},
       {"site tools that is no control",
-       group("a", "example.com",
-             heading("example.com") + R"(, {"role": "AXStaticText", "value": "Site tools"})"),
+       {card("a", "example.com", {heading("example.com"), text("Site tools")})},
        {},
        {}},
       {"a heading that is no direct child",
-       group("a", "example.com",
-             R"({"role": "AXGroup", "children": [)" + heading("example.com") + "]}, " + siteTools),
+       {card("a", "example.com", {group({heading("example.com")}), siteTools})},
        {},
        {}},
-      {"a label of another domain", group("a", "example.org", card), {}, {}},
-      {"a group without a label", R"({"role": "AXGroup", "children": [)" + card + "]}", {}, {}},
+      {"a label of another domain", {card("a", "example.org", inCard)}, {}, {}},
+      {"a group without a label", {group(inCard)}, {}, {}},
       {"two cards with one domain",
-       group("a", "example.com", card) + ", " + group("b", "example.com", card),
+       {card("a", "example.com", inCard), card("b", "example.com", inCard)},
        {"example.com"},
        {"a", "b"}},
       {"cards in a labelled list",
-       group("list", "Websites",
-             group("a", "a.example", heading("a.example") + ", " + siteTools) + ", " +
-                 group("b", "b.example", heading("b.example") + ", " + siteTools)),
+       {card("list", "Websites",
+             {card("a", "a.example", {heading("a.example"), siteTools}),
+              card("b", "b.example", {heading("b.example"), siteTools})})},
        {"a.example", "b.example"},
        {"a", "b"}},
       {"a group of the same name around a card",
-       group("outer", "example.com", group("a", "example.com", card)),
+       {card("outer", "example.com", {card("a", "example.com", inCard)})},
        {"example.com"},
        {"a"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ObservedPage page(dashboardUrl("/websites/list"), "[" + c.content + "]");
+    ObservedPage page(dashboardUrl("/websites/list"), c.content);
     Observation observation = page.observe();
     EXPECT_EQ(observation.state.cards.domains, c.domains);
     std::vector<std::string> rows;
@@ -263,34 +268,33 @@ TEST(WebsiteCardTest, GroupWithOneDomainHeadingAndOneSiteToolsControl) {
 }
 
 TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
-  const std::string before = R"({"id": "before", "role": "AXStaticText", "value": "Sites"})";
-  const std::string after = R"({"id": "after", "role": "AXButton", "title": "Refresh"})";
+  const json before = withId("before", text("Sites"));
+  const json after = withId("after", button("Refresh"));
+  auto busy = [](const std::string& role, json value) {
+    return with(element(role), {{"busy", std::move(value)}});
+  };
   struct Case {
     const char* what;
-    std::string sign;
+    json sign;
     bool loading;
   } cases[] = {
-      {"a progress indicator", R"({"id": "sign", "role": "AXProgressIndicator"})", true},
-      {"a busy node", R"({"id": "sign", "role": "AXGroup", "busy": true})", true},
-      {"a loading group", R"({"id": "sign", "role": "AXGroup", "description": "Loading"})", true},
-      {"a group loading with dots",
-       R"({"id": "sign", "role": "AXGroup", "description": "Loading..."})", true},
-      {"a group loading with an ellipsis",
-       R"({"id": "sign", "role": "AXGroup", "description": "LOADING\u2026"})", true},
-      {"loading text in no group",
-       R"({"id": "sign", "role": "AXStaticText", "value": "Loading\u2026"})", false},
-      {"a group loading something",
-       R"({"id": "sign", "role": "AXGroup", "description": "Loading websites"})", false},
-      {"busy as a number", R"({"id": "sign", "role": "AXGroup", "busy": 1})", false},
-      {"busy false", R"({"id": "sign", "role": "AXGroup", "busy": false})", false},
-      {"a busy text field", R"({"id": "sign", "role": "AXTextField", "busy": true})", true},
-      {"a busy text area", R"({"id": "sign", "role": "AXTextArea", "busy": true})", true},
-      {"a busy nested web area", R"({"id": "sign", "role": "AXWebArea", "busy": true})", true},
+      {"a progress indicator", element("AXProgressIndicator"), true},
+      {"a busy node", busy("AXGroup", true), true},
+      {"a loading group", labelled("AXGroup", "Loading"), true},
+      {"a group loading with dots", labelled("AXGroup", "Loading..."), true},
+      {"a group loading with an ellipsis", labelled("AXGroup", "LOADING\u2026"), true},
+      {"loading text in no group", text("Loading\u2026"), false},
+      {"a group loading something", labelled("AXGroup", "Loading websites"), false},
+      {"busy as a number", busy("AXGroup", 1), false},
+      {"busy false", busy("AXGroup", false), false},
+      {"a busy text field", busy("AXTextField", true), true},
+      {"a busy text area", busy("AXTextArea", true), true},
+      {"a busy nested web area", busy("AXWebArea", true), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObservedPage page(dashboardUrl("/websites/list"),
-                      "[" + before + ", " + c.sign + ", " + after + "]");
+                      Elements{before, withId("sign", c.sign), after});
     EXPECT_EQ(page.observe().state.loading, c.loading);
     EXPECT_EQ(page.desktop->count("copy", "before", "AXElementBusy"), 1);
     // The scan stops at the first sign; the role test comes before the busy read.
@@ -300,16 +304,16 @@ TEST(LoadingTest, BusyPageOrFirstLoadingSign) {
 
 TEST(LoadingTest, ProgressIndicatorIsNotAskedIfBusy) {
   ObservedPage page(dashboardUrl("/websites/list"),
-                    R"([{"id": "sign", "role": "AXProgressIndicator"}])");
+                    Elements{withId("sign", element("AXProgressIndicator"))});
   EXPECT_TRUE(page.observe().state.loading);
   EXPECT_EQ(page.desktop->count("copy", "sign", "AXElementBusy"), 0);
 }
 
 TEST(LoadingTest, BusyWebAreaNeedsNoScan) {
-  ObservedPage page(dashboardUrl("/websites/list"),
-                    R"([{"id": "sign", "role": "AXProgressIndicator"},
-                        {"id": "after", "role": "AXGroup"}])",
-                    /*busy=*/true);
+  ObservedPage page(
+      dashboardUrl("/websites/list"),
+      Elements{withId("sign", element("AXProgressIndicator")), withId("after", element("AXGroup"))},
+      /*busy=*/true);
   EXPECT_TRUE(page.observe().state.loading);
   EXPECT_EQ(page.desktop->count("copy", "webArea", "AXElementBusy"), 1);
   EXPECT_EQ(page.desktop->count("copy", "after", "AXElementBusy"), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "observe/actions.h"
+#include "base/result_json.h"
 #include "observe/observed_page.h"
 #include "observe/page_parts.h"
 
@@ -55,7 +55,7 @@ struct DashboardPage {
     return group({heading(sectionTitle), group("List tools", toolbar), listBody});
   }
 
-  std::string content() const {
+  Elements content() const {
     Elements main = {withSubrole(group(header), "AXSectionHeader"), heading("Websites")};
     main.insert(main.end(), moreInMain.begin(), moreInMain.end());
     main.insert(main.end(), listButtons.begin(), listButtons.end());
@@ -69,7 +69,7 @@ struct DashboardPage {
     page.push_back(withSubrole(group(main), mainSubrole));
     if (!listSectionInMain) page.push_back(listSection());
     page.insert(page.end(), afterMain.begin(), afterMain.end());
-    return page_parts::content(page);
+    return page;
   }
 };
 
@@ -89,7 +89,7 @@ void toEmptyList(DashboardPage& page) {
 
 struct Outcome {
   std::string reason;  // "" when reported
-  ResultDictionary result;
+  nlohmann::json result;
 };
 
 Outcome reportOf(const DashboardPage& dashboard) {
@@ -97,13 +97,14 @@ Outcome reportOf(const DashboardPage& dashboard) {
   Outcome outcome;
   outcome.reason = reasonOf([&] {
     Observation observation = page.observe();
-    outcome.result = observation.report();
+    outcome.result = resultJson(report(observation));
   });
   return outcome;
 }
 
-ResultDictionary reportWith(Texts actions, Texts domains, const std::string& view = "owned",
-                            bool signedIn = true, bool loading = false) {
+// The report as the reply gives it.
+nlohmann::json reportWith(Texts actions, Texts domains, const std::string& view = "owned",
+                          bool signedIn = true, bool loading = false) {
   return {{"actions", actions}, {"domains", domains},   {"inList", true},
           {"loading", loading}, {"signedIn", signedIn}, {"view", view}};
 }
@@ -120,7 +121,7 @@ TEST(ReportTest, ReportsEachKindOfListPage) {
   struct Case {
     const char* what;
     std::function<void(DashboardPage&)> edit;
-    ResultDictionary expected;
+    nlohmann::json expected;
   } cases[] = {
       {"the collaborations list", toCollaborations,
        reportWith({"collaborations"}, kDomains, "collaborations")},
@@ -361,8 +362,7 @@ TEST(ReportTest, ReadsEachSubroleOnceAndCopesWithAFullPage) {
   ObservedPage page(dashboardUrl(dashboard.path), dashboard.content());
   Observation observation = page.observe();
   ASSERT_GT(observation.page.snapshot.allNodes().size(), 5600u);
-  ResultDictionary result = observation.report();
-  EXPECT_EQ(std::get<Texts>(result["domains"]).size(), 1400u);
+  EXPECT_EQ(report(observation).domains.size(), 1400u);
 
   std::map<std::string, int> subroleReads;
   for (const SimulatedDesktop::Call& call : page.desktop->calls()) {

@@ -23,7 +23,7 @@ struct ListOutcome {
 /// Observes a page holding `content`, then runs the list body check on its element of id
 /// "listBody" and the entry checks.
 ListOutcome checkList(const Elements& content) {
-  ObservedPage page(dashboardUrl("/websites/list"), page_parts::content(content));
+  ObservedPage page(dashboardUrl("/websites/list"), content);
   Observation observation = page.observe();
   const Node* listBody = nullptr;
   const Snapshot& snapshot = observation.page.snapshot;

@@ -46,15 +46,6 @@ TEST(ReadersTest, TextIsTrimmedTextOrEmpty) {
   EXPECT_EQ(text(*unsupported.desktop, unsupported.e, "AXTitle"), "");
 }
 
-TEST(ReadersTest, ValueGivesAnyKindUntrimmedAndNoneOnFailure) {
-  ReaderWorld world(R"("title": 42, "description": " x ",
-                       "value": {"error": -25212, "boolean": true})");
-  EXPECT_EQ(value(*world.desktop, world.e, "AXTitle"), AttributeValue(42.0));
-  EXPECT_EQ(value(*world.desktop, world.e, "AXDescription"), AttributeValue(std::string(" x ")));
-  EXPECT_EQ(value(*world.desktop, world.e, "AXValue"), AttributeValue());
-  EXPECT_EQ(value(*world.desktop, world.e, "AXHelp"), AttributeValue());
-}
-
 TEST(ReadersTest, ChildrenIsTheListOrEmpty) {
   struct Case {
     const char* what;
@@ -138,12 +129,16 @@ TEST(ReadersTest, BooleanAndReadsOneAcceptOnlyTheirOwnKind) {
   EXPECT_EQ(boolean(services, world.e, "AXValue"), std::nullopt);
   EXPECT_EQ(boolean(services, world.e, "AXElementBusy"), std::nullopt);
   EXPECT_EQ(boolean(services, world.e, "AXHelp"), std::nullopt);
-  EXPECT_TRUE(readsOne(services, world.e, "AXValue"));
-  EXPECT_TRUE(readsOne(services, world.e, "AXTitle"));
-  EXPECT_FALSE(readsOne(services, world.e, "AXDescription"));
-  EXPECT_FALSE(readsOne(services, world.e, "AXElementBusy"));
-  EXPECT_FALSE(readsOne(services, world.e, "AXSubrole"));
-  EXPECT_FALSE(readsOne(services, world.e, "AXHelp"));
+  auto readsOneOf = [&](std::string_view attribute) {
+    AttributeRead read = services.copyAttributeValue(world.e, attribute);
+    return readsOne(read);
+  };
+  EXPECT_TRUE(readsOneOf("AXValue"));
+  EXPECT_TRUE(readsOneOf("AXTitle"));
+  EXPECT_FALSE(readsOneOf("AXDescription"));
+  EXPECT_FALSE(readsOneOf("AXElementBusy"));
+  EXPECT_FALSE(readsOneOf("AXSubrole"));
+  EXPECT_FALSE(readsOneOf("AXHelp"));
 }
 
 // A bulk read answers every request as a single read would, one logged copy each in the
@@ -169,13 +164,9 @@ TEST(ReadersTest, ReadsOfABulkCopyGiveWhatTheReadingFormsGive) {
     EXPECT_EQ(desktop.calls()[i].argument, attributes[i]);
     const Element& e = world.e;
     AttributeRead read = reads[i];
-    EXPECT_EQ(value(read).index(), value(desktop, e, attributes[i]).index());
-    read = reads[i];
     EXPECT_EQ(text(read), text(desktop, e, attributes[i]));
     read = reads[i];
     EXPECT_EQ(boolean(read), boolean(desktop, e, attributes[i]));
-    read = reads[i];
-    EXPECT_EQ(readsOne(read), readsOne(desktop, e, attributes[i]));
     read = reads[i];
     EXPECT_EQ(desktop.idOf(element(read)), desktop.idOf(element(desktop, e, attributes[i])));
     read = reads[i];

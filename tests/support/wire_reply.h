@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/bridge_error.h"
-
 // Checks of the bridge's output against the wire form, for tests and fuzzers that drive
 // the command loop with input nobody wrote by hand.
 
@@ -135,9 +133,10 @@ inline std::string wireReplyFault(std::string_view line, std::string_view action
     if (!reply.contains("reason") || !reply.at("reason").is_string()) {
       return "a failure without a text \"reason\"";
     }
-    if (!bridgeErrorFromText(reply.at("reason").get_ref<const std::string&>())) {
-      return "unknown reason";
-    }
+    static const std::set<std::string> kReasons = {
+        "permission", "browserUnavailable", "browserChanged", "focus", "signIn", "closed",
+        "layout",     "ambiguous",          "limit",          "action"};
+    if (!kReasons.contains(reply.at("reason").get<std::string>())) return "unknown reason";
     return "";
   }
   if (!reply.contains("result") || !reply.at("result").is_object()) {

@@ -42,7 +42,7 @@ std::string describe(const WalkOutcome& outcome) {
         }
       },
       stopped.reason);
-  return "stopped: " + reason + " in " + stopped.list + " after " +
+  return "stopped: " + reason + " in " + std::string(viewName(stopped.list)) + " after " +
          std::to_string(stopped.pagesRead);
 }
 
@@ -372,7 +372,7 @@ TEST_F(WebsiteWalkTest, TellsEachPageReadAndEachPause) {
   };
   std::vector<std::string> told;
   hooks.progress = [&told](const WalkProgress& at) {
-    told.push_back(std::string(at.list) + " " + std::to_string(at.pagesRead) + " " +
+    told.push_back(std::string(viewName(at.list)) + " " + std::to_string(at.pagesRead) + " " +
                    std::to_string(at.observation));
   };
   EXPECT_EQ(describe(walk()), kSampleLists);

@@ -12,7 +12,7 @@ namespace dashbridge {
 /// One application on the accessibility bus, known by its bus name, and the connection
 /// its objects are read over: its own direct one where it offers that, else the bus.
 struct AtspiApplication {
-  /// Reached over `bus` (null: not at all) until connectDirectly moves it.
+  /// Reached over `bus` (null: not at all) until `meet` moves it to a direct connection.
   AtspiApplication(std::string name, std::shared_ptr<DBusLink> bus)
       : busName(std::move(name)), connection(std::move(bus)) {
     if (busName.starts_with(':') || busName == DBUS_SERVICE_DBUS) owner = busName;

@@ -17,6 +17,7 @@
 
 #include "app/command_loop.h"
 #include "binding/browser_bridge.h"
+#include "observe/run_command.h"
 #include "platform/macos/macos_element.h"
 #include "platform/macos/macos_platform.h"
 #include "platform/simulated/world_file.h"
@@ -78,10 +79,7 @@ TEST_P(MacExampleTest, RepliesAsTheSimulatorDoes) {
     };
     std::istringstream commands(session);
     runCommands(
-        commands, replies,
-        [&bridge](std::string_view action) {
-          return action == "open" ? bridge.open() : bridge.observe(action);
-        },
+        commands, replies, [&bridge](Action action) { return runCommand(bridge, action); },
         [&] {
           commandEnds();
           if (desktop->beforeCommand) desktop->beforeCommand();

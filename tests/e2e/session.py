@@ -9,6 +9,7 @@ launcher. The bridge itself is only ever sent commands. Every reply is compared 
 one expected, in order; the end checks that the bridge wrote nothing else, to either
 stream, and exited with status 0. Prints one line per check and "N passed, N failed".
 """
+import glob
 import json
 import os
 import re
@@ -457,13 +458,41 @@ def observe_cut_off(bridge, what, whole_report, cut, undo=lambda: None,
                  f"expected failures or the whole page, got {replies}")
 
 
+def process_tree(pid):
+    """`pid` and every process descended from it."""
+    children = {}
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat) as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(stat.split("/")[2]))
+    tree, waiting = [], [pid]
+    while waiting:
+        tree.append(waiting.pop())
+        waiting.extend(children.get(tree[-1], []))
+    return tree
+
+
+def signal_all(pids, number):
+    for pid in pids:
+        try:
+            os.kill(pid, number)
+        except ProcessLookupError:
+            pass
+
+
 def stopped_mid_observe(bridge, whole_report):
     """The browser is stopped partway through an observe, and goes on after the reply: the
-    same page is then read whole again."""
+    same page is then read whole again. Epiphany's page answers from a process of its own,
+    so there the browser's whole tree of processes is stopped."""
     pid = browser_pid()
     if check("the browser's main process is known", pid is not None):
+        stopped = process_tree(pid) if BROWSER == "epiphany" else [pid]
         observe_cut_off(bridge, "the browser stopped partway", whole_report,
-                        lambda: os.kill(pid, signal.SIGSTOP), lambda: os.kill(pid, signal.SIGCONT))
+                        lambda: signal_all(stopped, signal.SIGSTOP),
+                        lambda: signal_all(reversed(stopped), signal.SIGCONT))
         bridge.expect_within("the browser going on", 10, whole_report)
 
 
@@ -514,7 +543,11 @@ def killed_mid_observe(whole_report):
     opened = bridge.send("open")
     check("kill: the bridge opens the browser", opened == result(browser=BROWSER_ID, opened=True),
           str(opened))
-    second_launch("--new-window", DASHBOARD + "/websites/list")
+    # Epiphany hands the page to the running browser as a new, selected tab.
+    if BROWSER == "epiphany":
+        second_launch(DASHBOARD + "/websites/list")
+    else:
+        second_launch("--new-window", DASHBOARD + "/websites/list")
     # The browser started again may have forgotten the sign-in; a sign-in page on its way
     # to the list is left to go on, for as long as a page may take (the window shown before,
     # the sign-in page of the check before this one, may stay in front for seconds).

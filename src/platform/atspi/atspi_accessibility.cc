@@ -158,16 +158,20 @@ std::shared_ptr<AtspiApplication> AtspiAccessibilityServices::registry() {
   if (registryCommand_ == command_) return registry;
   registryCommand_ = command_;
   registry->owner.clear();
+  askOwner(*registry);
+  return registry;
+}
+
+void AtspiAccessibilityServices::askOwner(AtspiApplication& application) {
   CallBatch batch = newBatch();
-  batch.call(application(kBusDaemon), "/org/freedesktop/DBus", kBusDaemon, "GetNameOwner",
-             g_variant_new("(s)", kRegistry), G_VARIANT_TYPE("(s)"),
-             [&registry](GVariant* reply, const GError*) {
+  batch.call(this->application(kBusDaemon), "/org/freedesktop/DBus", kBusDaemon, "GetNameOwner",
+             g_variant_new("(s)", application.busName.c_str()), G_VARIANT_TYPE("(s)"),
+             [&application](GVariant* reply, const GError*) {
                const char* owner = nullptr;
                if (reply != nullptr) g_variant_get(reply, "(&s)", &owner);
-               if (owner != nullptr && owner[0] == ':') registry->owner = owner;
+               if (owner != nullptr && owner[0] == ':') application.owner = owner;
              });
   batch.run();
-  return registry;
 }
 
 void AtspiAccessibilityServices::meet(AtspiApplication& application, const std::string& path,
@@ -180,6 +184,9 @@ void AtspiAccessibilityServices::meet(AtspiApplication& application, const std::
   }
   if (application.directTried) return;
   application.directTried = true;
+  // A reference may name its application by a well-known name (WebKit's sandboxed page
+  // process does): calls go to, and replies are taken from, the name's owner.
+  if (!application.direct && application.owner.empty()) askOwner(application);
   std::optional<int> process = browserProcess_;
   if (!registered && &application != browser_.get()) {
     // Another process's connection, reached through a reference of the browser's (WebKit's

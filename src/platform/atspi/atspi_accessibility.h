@@ -91,6 +91,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// (the registry may have started again under another unique name); no call goes to
   /// it while the bus daemon names no owner.
   std::shared_ptr<AtspiApplication> registry();
+  /// Asks the bus daemon who owns `application`'s well-known name, and keeps the answer
+  /// as its owner (none while no one owns it).
+  void askOwner(AtspiApplication& application);
   /// Once per application, the first time it is read (the page's process of a browser is
   /// met through a reference of the browser's): moves it to its direct connection, where it
   /// offers one whose other end is its process or serves it, and learns from its toolkit,

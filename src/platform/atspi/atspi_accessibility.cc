@@ -6,6 +6,7 @@
 
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/dbus_calls.h"
+#include "platform/atspi/page_facts.h"
 #include "platform/atspi/peer_process.h"
 #include "platform/atspi/text_runs.h"
 #include "platform/roles.h"
@@ -34,6 +35,7 @@ constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
+constexpr const char* kCollection = "org.a11y.atspi.Collection";
 constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 
 // The longest list of an element's descendants asked for: four times the tree reading's
@@ -45,6 +47,13 @@ constexpr gint32 kMaxDescendants = 24000;
 // of the page or of the window): as many as the page's whole snapshot may hold, so that a
 // level with more is past every reading's bound, and asking for them would only cost.
 constexpr std::size_t kMostChildren = 6000;
+
+// The shared rules of a page (PageFacts) each walk the whole page, and a browser's walk may
+// grow faster than the page: Chromium's took 1.5, 9, 42 and 80 ms at 947, 2747, 5987 and
+// 9047 objects. The ten rules cost it about three such walks, the two calls of each object
+// they save about 30 µs: they are asked where the pre-order's own walk came back within
+// 10 µs an object.
+constexpr std::chrono::microseconds kRulesBudgetPerObject{10};
 
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
@@ -686,6 +695,16 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       read = AttributeRead{0, std::string(facts->axRole)};
     } else if (attribute == "AXEnabled") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
+    } else if (attribute == "AXSelected" && !facts->allStates) {
+      // Not among the page's shared states: the element's own.
+      batch.call(owner, path, kAccessible, "GetState", nullptr, G_VARIANT_TYPE("(au)"),
+                 [&read](GVariant* reply, const GError*) {
+                   if (reply == nullptr) return;
+                   GVariant* words = onlyValue(reply);
+                   std::optional<StateBits> states = stateBitsIn(words);
+                   g_variant_unref(words);
+                   if (states) read = AttributeRead{0, hasState(*states, ATSPI_STATE_SELECTED)};
+                 });
     } else if (attribute == "AXSelected") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_SELECTED)};
     } else if (attribute == "AXElementBusy") {
@@ -848,6 +867,7 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     std::span<const Element> elements) {
   std::vector<std::optional<std::vector<Element>>> lists(elements.size());
   CallBatch batch = newBatch();
+  Clock::time_point asked = Clock::now();
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const AtspiElementHandle* handle = atspiHandle(elements[i]);
     // Text runs are children of the bridge's making, which no list of the application's
@@ -858,21 +878,59 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     GVariant* arguments = g_variant_new_parsed(
         "(([0, 0], 1, @a{ss} {}, 1, @ai [], 1, @as [], 1, false), uint32 1, %i, true)",
         kMaxDescendants);
-    batch.call(handle->application(), handle->path(), "org.a11y.atspi.Collection", "GetMatches",
-               arguments, G_VARIANT_TYPE("(a(so))"),
-               [this, &lists, i](GVariant* reply, const GError*) {
+    batch.call(handle->application(), handle->path(), kCollection, "GetMatches", arguments,
+               G_VARIANT_TYPE("(a(so))"),
+               [this, &batch, &lists, i, asked, owner = handle->application(),
+                path = handle->path()](GVariant* reply, const GError*) {
                  if (reply == nullptr) return;
                  GVariant* list = onlyValue(reply);
                  std::optional<std::vector<ObjectReference>> references = referencesIn(list);
                  g_variant_unref(list);
                  // A list cut off at the bound says nothing of where the last ones end.
-                 if (references && references->size() < kMaxDescendants) {
-                   lists[i] = handlesOf(references);
+                 if (!references || references->size() >= kMaxDescendants) return;
+                 lists[i] = handlesOf(references);
+                 if (Clock::now() - asked < kRulesBudgetPerObject * references->size()) {
+                   readPageFacts(batch, owner, path, std::move(*references), *lists[i]);
                  }
                });
   }
   batch.run();
   return lists;
+}
+
+void AtspiAccessibilityServices::readPageFacts(CallBatch& batch,
+                                               const std::shared_ptr<AtspiApplication>& owner,
+                                               const std::string& path,
+                                               std::vector<ObjectReference> preOrder,
+                                               const std::vector<Element>& objects) {
+  auto facts = std::make_shared<PageFacts>(std::move(preOrder));
+  auto whole = std::make_shared<bool>(true);
+  // The facts are kept only when every rule has answered: else each object is asked.
+  auto done = joinAfter(PageFacts::kRules, [this, facts, whole, &objects] {
+    if (!*whole) return;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      std::optional<PageFacts::Facts> known = facts->factsOf(i);
+      AtspiElementHandle::FactsRead& read = atspiHandle(objects[i])->factsRead();
+      if (!known || read.command == command_) continue;
+      read.command = command_;
+      read.readable = !hasState(known->states, ATSPI_STATE_DEFUNCT);
+      read.facts = {known->role, known->states, axRole(known->role, known->states), false};
+    }
+  });
+  for (std::size_t rule = 0; rule < PageFacts::kRules; ++rule) {
+    batch.call(owner, path, kCollection, "GetMatches",
+               PageFacts::ruleArguments(rule, kMaxDescendants), G_VARIANT_TYPE("(a(so))"),
+               [facts, whole, done, rule](GVariant* reply, const GError*) {
+                 if (reply == nullptr) {
+                   *whole = false;
+                 } else {
+                   GVariant* matches = onlyValue(reply);
+                   facts->take(rule, matches);
+                   g_variant_unref(matches);
+                 }
+                 (*done)();
+               });
+  }
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,

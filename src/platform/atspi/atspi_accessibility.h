@@ -111,6 +111,11 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// `then` with them (null when they cannot be read).
   void withFacts(CallBatch& batch, const AtspiElementHandle& element,
                  std::function<void(const AtspiElementHandle::Facts*)> then);
+  /// Asks the shared rules of the page at `path`, whose pre-order is `preOrder`, and keeps
+  /// the facts they give of each of `objects` (the same, as handles) for this command.
+  void readPageFacts(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
+                     const std::string& path, std::vector<ObjectReference> preOrder,
+                     const std::vector<Element>& objects);
   /// Starts the reads of `indexes` of `requests`, all of `element`, whose facts are known.
   void readAttributes(CallBatch& batch, const AtspiElementHandle& element,
                       const AtspiElementHandle::Facts* facts,

@@ -6,6 +6,7 @@
 
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/dbus_calls.h"
+#include "platform/atspi/message_replies.h"
 #include "platform/atspi/page_facts.h"
 #include "platform/atspi/peer_process.h"
 #include "platform/atspi/text_runs.h"
@@ -474,16 +475,12 @@ void AtspiAccessibilityServices::readProperties(
   if (read.command == command_) return then(read.properties ? &*read.properties : nullptr);
   read.command = command_;
   read.properties.reset();
-  batch.call(element.application(), element.path(), kProperties, "GetAll",
-             g_variant_new("(s)", kAccessible), G_VARIANT_TYPE("(a{sv})"),
-             [&read, then](GVariant* reply, const GError*) {
-               if (reply != nullptr) {
-                 GVariant* all = onlyValue(reply);
-                 read.properties = accessiblePropertiesIn(all);
-                 g_variant_unref(all);
-               }
-               then(read.properties ? &*read.properties : nullptr);
-             });
+  batch.callForMessage(element.application(), element.path(), kProperties, "GetAll",
+                       g_variant_new("(s)", kAccessible), "a{sv}",
+                       [&read, then](DBusMessage* reply, const GError*) {
+                         if (reply != nullptr) read.properties = accessiblePropertiesOf(reply);
+                         then(read.properties ? &*read.properties : nullptr);
+                       });
 }
 
 void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiElementHandle& element,
@@ -538,28 +535,25 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
                    });
   };
   if (owner->lacksGetChildren) return byIndex();
-  batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-             [this, owner, then, byIndex](GVariant* reply, const GError* error) {
-               if (reply == nullptr) {
-                 if (error != nullptr && g_dbus_error_is_remote_error(error)) {
-                   gchar* name = g_dbus_error_get_remote_error(error);
-                   bool unknown = g_strcmp0(name, kUnknownMethod) == 0;
-                   g_free(name);
-                   if (unknown) {
-                     owner->lacksGetChildren = true;
-                     return byIndex();
-                   }
-                 }
-                 return then(std::nullopt);
-               }
-               GVariant* list = onlyValue(reply);
-               std::optional<std::vector<Element>> children;
-               if (takeChildren(g_variant_n_children(list))) {
-                 children = handlesOf(referencesIn(list));
-               }
-               g_variant_unref(list);
-               then(std::move(children));
-             });
+  batch.callForMessage(owner, path, kAccessible, "GetChildren", nullptr, "a(so)",
+                       [this, owner, then, byIndex](DBusMessage* reply, const GError* error) {
+                         if (reply == nullptr) {
+                           if (error != nullptr && g_dbus_error_is_remote_error(error)) {
+                             gchar* name = g_dbus_error_get_remote_error(error);
+                             bool unknown = g_strcmp0(name, kUnknownMethod) == 0;
+                             g_free(name);
+                             if (unknown) {
+                               owner->lacksGetChildren = true;
+                               return byIndex();
+                             }
+                           }
+                           return then(std::nullopt);
+                         }
+                         std::optional<std::vector<Element>> children;
+                         if (takeChildren(referenceCount(reply)))
+                           children = handlesOf(referencesOf(reply));
+                         then(std::move(children));
+                       });
 }
 
 void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
@@ -878,21 +872,19 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     GVariant* arguments = g_variant_new_parsed(
         "(([0, 0], 1, @a{ss} {}, 1, @ai [], 1, @as [], 1, false), uint32 1, %i, true)",
         kMaxDescendants);
-    batch.call(handle->application(), handle->path(), kCollection, "GetMatches", arguments,
-               G_VARIANT_TYPE("(a(so))"),
-               [this, &batch, &lists, i, asked, owner = handle->application(),
-                path = handle->path()](GVariant* reply, const GError*) {
-                 if (reply == nullptr) return;
-                 GVariant* list = onlyValue(reply);
-                 std::optional<std::vector<ObjectReference>> references = referencesIn(list);
-                 g_variant_unref(list);
-                 // A list cut off at the bound says nothing of where the last ones end.
-                 if (!references || references->size() >= kMaxDescendants) return;
-                 lists[i] = handlesOf(references);
-                 if (Clock::now() - asked < kRulesBudgetPerObject * references->size()) {
-                   readPageFacts(batch, owner, path, std::move(*references), *lists[i]);
-                 }
-               });
+    batch.callForMessage(
+        handle->application(), handle->path(), kCollection, "GetMatches", arguments, "a(so)",
+        [this, &batch, &lists, i, asked, owner = handle->application(), path = handle->path()](
+            DBusMessage* reply, const GError*) {
+          if (reply == nullptr) return;
+          std::optional<std::vector<ObjectReference>> references = referencesOf(reply);
+          // A list cut off at the bound says nothing of where the last ones end.
+          if (!references || references->size() >= kMaxDescendants) return;
+          lists[i] = handlesOf(references);
+          if (Clock::now() - asked < kRulesBudgetPerObject * references->size()) {
+            readPageFacts(batch, owner, path, std::move(*references), *lists[i]);
+          }
+        });
   }
   batch.run();
   return lists;
@@ -918,18 +910,16 @@ void AtspiAccessibilityServices::readPageFacts(CallBatch& batch,
     }
   });
   for (std::size_t rule = 0; rule < PageFacts::kRules; ++rule) {
-    batch.call(owner, path, kCollection, "GetMatches",
-               PageFacts::ruleArguments(rule, kMaxDescendants), G_VARIANT_TYPE("(a(so))"),
-               [facts, whole, done, rule](GVariant* reply, const GError*) {
-                 if (reply == nullptr) {
-                   *whole = false;
-                 } else {
-                   GVariant* matches = onlyValue(reply);
-                   facts->take(rule, matches);
-                   g_variant_unref(matches);
-                 }
-                 (*done)();
-               });
+    batch.callForMessage(owner, path, kCollection, "GetMatches",
+                         PageFacts::ruleArguments(rule, kMaxDescendants), "a(so)",
+                         [facts, whole, done, rule](DBusMessage* reply, const GError*) {
+                           if (reply == nullptr) {
+                             *whole = false;
+                           } else {
+                             facts->take(rule, reply);
+                           }
+                           (*done)();
+                         });
   }
 }
 

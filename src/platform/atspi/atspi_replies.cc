@@ -34,6 +34,13 @@ std::optional<ObjectReference> referenceIn(GVariant* value) {
   return reference;
 }
 
+std::optional<ObjectReference> referenceOf(const char* busName, const char* path) {
+  if (*busName == '\0' || !isBusName(busName) || std::strcmp(path, kNullPath) == 0) {
+    return std::nullopt;
+  }
+  return ObjectReference{busName, path};
+}
+
 std::optional<std::vector<ObjectReference>> referencesIn(GVariant* value) {
   if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a(so)"))) {
     return std::nullopt;

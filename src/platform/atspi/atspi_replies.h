@@ -27,6 +27,10 @@ struct ObjectReference {
 /// neither a unique nor a well-known name, or the null object.
 std::optional<ObjectReference> referenceIn(GVariant* value);
 
+/// The reference of `busName` and `path` (a valid object path) as referenceIn takes it; none
+/// where referenceIn gives none.
+std::optional<ObjectReference> referenceOf(const char* busName, const char* path);
+
 /// The references in `value` of type "a(so)"; none when any of them is no reference.
 std::optional<std::vector<ObjectReference>> referencesIn(GVariant* value);
 

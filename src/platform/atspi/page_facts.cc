@@ -110,10 +110,18 @@ PageFacts::PageFacts(std::vector<ObjectReference> preOrder)
   for (std::size_t i = 0; i < preOrder_.size(); ++i) positions_.emplace(preOrder_[i].path, i);
 }
 
-void PageFacts::take(std::size_t which, GVariant* matches) {
-  for (gsize i = 0, n = g_variant_n_children(matches); i < n; ++i) {
+void PageFacts::take(std::size_t which, DBusMessage* matches) {
+  DBusMessageIter body;
+  if (!dbus_message_iter_init(matches, &body)) return;
+  DBusMessageIter items;
+  dbus_message_iter_recurse(&body, &items);
+  for (; dbus_message_iter_get_arg_type(&items) == DBUS_TYPE_STRUCT;
+       dbus_message_iter_next(&items)) {
+    DBusMessageIter item;
+    dbus_message_iter_recurse(&items, &item);
+    dbus_message_iter_next(&item);
     const char* path = nullptr;
-    g_variant_get_child(matches, i, "(&s&o)", nullptr, &path);
+    dbus_message_iter_get_basic(&item, &path);
     auto at = positions_.find(path);
     if (at == positions_.end()) continue;
     if (which < kClassBits) {

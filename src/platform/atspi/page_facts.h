@@ -1,6 +1,7 @@
 #ifndef DASHBRIDGE_PLATFORM_ATSPI_PAGE_FACTS_H_
 #define DASHBRIDGE_PLATFORM_ATSPI_PAGE_FACTS_H_
 
+#include <dbus/dbus.h>
 #include <glib.h>
 
 #include <cstddef>
@@ -32,7 +33,7 @@ class PageFacts {
   explicit PageFacts(std::vector<ObjectReference> preOrder);
 
   /// Takes the reply "a(so)" of rule `rule`; matches outside the pre-order are left out.
-  void take(std::size_t rule, GVariant* matches);
+  void take(std::size_t rule, DBusMessage* matches);
 
   /// The role and the states of object `index` of the pre-order: the role standing for its
   /// class, and of the states only those the rules give (enabled, busy, editable, has a

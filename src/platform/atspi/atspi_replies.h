@@ -56,17 +56,13 @@ std::optional<SubroleAttributes> subroleAttributesIn(GVariant* value);
 std::optional<bool> explicitNameIn(GVariant* value);
 
 /// The properties of an element's org.a11y.atspi.Accessible interface that the bridge
-/// reads, which one Properties.GetAll call returns together.
+/// reads, which one Properties.GetAll call returns together (message_replies.h).
 struct AccessibleProperties {
   std::string name;
   std::string description;
   std::optional<SubroleAttributes> attributes;  // when the reply carries them
   std::optional<int> childCount;                // when the reply carries it
 };
-
-/// The properties in `value` of type "a{sv}"; none when the name or the description is
-/// missing or not a text.
-std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value);
 
 /// The targets of the relations of types `first` and `second` in a relation set `value`
 /// of type "a(ua(so))", in the order given; none when any target is no reference.

@@ -15,8 +15,8 @@ namespace dashbridge {
 // messages: only what the bridge keeps is decoded, and checked as atspi_replies checks its
 // values. Each takes a reply whose signature is the one named.
 
-/// The properties in a reply "a{sv}" of Properties.GetAll, as accessiblePropertiesIn takes
-/// them.
+/// The properties in a reply "a{sv}" of Properties.GetAll, the first entry of each key
+/// counting; none when the name or the description is missing or not a text.
 std::optional<AccessibleProperties> accessiblePropertiesOf(DBusMessage* reply);
 
 /// How many references a reply "a(so)" holds, none of them read.

@@ -91,11 +91,6 @@ class PreOrders {
     return Place{static_cast<int>(top), -1, static_cast<int>(lists_[top]->size())};
   }
 
-  // The element listed at `place`, which is in a list.
-  const Element& element(const Place& place) const {
-    return (*lists_[place.order])[place.position];
-  }
-
   // The places of `children` of an element at `parent`, or none (an empty list) unless
   // the list has them in order, each one's descendants right after it and all of them
   // within the parent's run.
@@ -308,12 +303,8 @@ class TreeReader {
                                       ? preOrders_->childPlaces(c.place, c.children)
                                       : std::vector<Place>{};
       for (size_t k = 0; k < c.children.size(); ++k) {
-        // A child the list holds is taken as the list gives it: the platform may know
-        // already what it read of the list's elements.
-        Element child =
-            k < places.size() ? preOrders_->element(places[k]) : std::move(c.children[k]);
         next.push_back(
-            Candidate{std::move(child), position, k < places.size() ? places[k] : Place{}});
+            Candidate{std::move(c.children[k]), position, k < places.size() ? places[k] : Place{}});
       }
       kept_.push_back(ReadElement{.element = std::move(c.element),
                                   .role = c.role,

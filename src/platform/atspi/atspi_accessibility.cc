@@ -429,7 +429,7 @@ void AtspiAccessibilityServices::withFacts(
     read.readable = states != 0 && !hasState(states, ATSPI_STATE_DEFUNCT);
     read.facts = {role, states, axRole(role, states)};
   };
-  if (read.command != command_) {
+  if (read.command != command_ && !takePageFacts(element)) {
     AtspiApplication& owner = *element.application();
     auto cached =
         owner.itemsCommand == command_ ? owner.items.find(element.path()) : owner.items.end();
@@ -864,9 +864,7 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
   Clock::time_point asked = Clock::now();
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const AtspiElementHandle* handle = atspiHandle(elements[i]);
-    // Text runs are children of the bridge's making, which no list of the application's
-    // holds.
-    if (handle == nullptr || handle->application()->keepsTextInElements) continue;
+    if (handle == nullptr) continue;
     // A rule every object meets, in the tree's own order, through all levels, at most
     // kMaxDescendants of them.
     GVariant* arguments = g_variant_new_parsed(
@@ -880,9 +878,11 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
           std::optional<std::vector<ObjectReference>> references = referencesOf(reply);
           // A list cut off at the bound says nothing of where the last ones end.
           if (!references || references->size() >= kMaxDescendants) return;
-          lists[i] = handlesOf(references);
+          // Text runs are children of the bridge's making, which no list of the
+          // application's holds: its list serves only the shared rules.
+          if (!owner->keepsTextInElements) lists[i] = handlesOf(references);
           if (Clock::now() - asked < kRulesBudgetPerObject * references->size()) {
-            readPageFacts(batch, owner, path, std::move(*references), *lists[i]);
+            readPageFacts(batch, owner, path, std::move(*references));
           }
         });
   }
@@ -893,21 +893,15 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
 void AtspiAccessibilityServices::readPageFacts(CallBatch& batch,
                                                const std::shared_ptr<AtspiApplication>& owner,
                                                const std::string& path,
-                                               std::vector<ObjectReference> preOrder,
-                                               const std::vector<Element>& objects) {
-  auto facts = std::make_shared<PageFacts>(std::move(preOrder));
+                                               std::vector<ObjectReference> preOrder) {
+  auto facts = std::make_shared<PageFacts>(owner.get(), std::move(preOrder));
   auto whole = std::make_shared<bool>(true);
   // The facts are kept only when every rule has answered: else each object is asked.
-  auto done = joinAfter(PageFacts::kRules, [this, facts, whole, &objects] {
+  auto done = joinAfter(PageFacts::kRules, [this, facts, whole] {
     if (!*whole) return;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      std::optional<PageFacts::Facts> known = facts->factsOf(i);
-      AtspiElementHandle::FactsRead& read = atspiHandle(objects[i])->factsRead();
-      if (!known || read.command == command_) continue;
-      read.command = command_;
-      read.readable = !hasState(known->states, ATSPI_STATE_DEFUNCT);
-      read.facts = {known->role, known->states, axRole(known->role, known->states), false};
-    }
+    if (pageFactsCommand_ != command_) pageFacts_.clear();
+    pageFactsCommand_ = command_;
+    pageFacts_.push_back(facts);
   });
   for (std::size_t rule = 0; rule < PageFacts::kRules; ++rule) {
     batch.callForMessage(owner, path, kCollection, "GetMatches",
@@ -921,6 +915,21 @@ void AtspiAccessibilityServices::readPageFacts(CallBatch& batch,
                            (*done)();
                          });
   }
+}
+
+bool AtspiAccessibilityServices::takePageFacts(const AtspiElementHandle& element) {
+  if (pageFactsCommand_ != command_) return false;
+  for (const std::shared_ptr<const PageFacts>& facts : pageFacts_) {
+    if (facts->application() != element.application().get()) continue;
+    std::optional<PageFacts::Facts> known = facts->factsOf(element.path());
+    if (!known) continue;
+    AtspiElementHandle::FactsRead& read = element.factsRead();
+    read.command = command_;
+    read.readable = !hasState(known->states, ATSPI_STATE_DEFUNCT);
+    read.facts = {known->role, known->states, axRole(known->role, known->states), false};
+    return true;
+  }
+  return false;
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,

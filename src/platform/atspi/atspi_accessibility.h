@@ -16,6 +16,7 @@
 #include "platform/atspi/atspi_element.h"
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/call_batch.h"
+#include "platform/atspi/page_facts.h"
 #include "platform/platform.h"
 
 namespace dashbridge {
@@ -112,10 +113,11 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   void withFacts(CallBatch& batch, const AtspiElementHandle& element,
                  std::function<void(const AtspiElementHandle::Facts*)> then);
   /// Asks the shared rules of the page at `path`, whose pre-order is `preOrder`, and keeps
-  /// the facts they give of each of `objects` (the same, as handles) for this command.
+  /// what they give for this command.
   void readPageFacts(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
-                     const std::string& path, std::vector<ObjectReference> preOrder,
-                     const std::vector<Element>& objects);
+                     const std::string& path, std::vector<ObjectReference> preOrder);
+  /// The facts of `element` as its page's shared rules gave them in this command, if they did.
+  bool takePageFacts(const AtspiElementHandle& element);
   /// Starts the reads of `indexes` of `requests`, all of `element`, whose facts are known.
   void readAttributes(CallBatch& batch, const AtspiElementHandle& element,
                       const AtspiElementHandle::Facts* facts,
@@ -158,6 +160,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// read met more.
   std::size_t childrenLeft_ = 0;
   std::uint64_t pastBoundCommand_ = 0;
+  /// What the pages' shared rules gave in command `pageFactsCommand_`.
+  std::vector<std::shared_ptr<const PageFacts>> pageFacts_;
+  std::uint64_t pageFactsCommand_ = 0;
 };
 
 }  // namespace dashbridge

@@ -102,8 +102,9 @@ GVariant* PageFacts::ruleArguments(std::size_t which, gint32 most) {
               most);
 }
 
-PageFacts::PageFacts(std::vector<ObjectReference> preOrder)
-    : preOrder_(std::move(preOrder)),
+PageFacts::PageFacts(const AtspiApplication* application, std::vector<ObjectReference> preOrder)
+    : application_(application),
+      preOrder_(std::move(preOrder)),
       classes_(preOrder_.size(), 0),
       states_(preOrder_.size(), StateBits{1} << ATSPI_STATE_ENABLED) {
   positions_.reserve(preOrder_.size());
@@ -133,9 +134,11 @@ void PageFacts::take(std::size_t which, DBusMessage* matches) {
   }
 }
 
-std::optional<PageFacts::Facts> PageFacts::factsOf(std::size_t index) const {
-  unsigned roleClass = classes_[index];
-  StateBits states = states_[index];
+std::optional<PageFacts::Facts> PageFacts::factsOf(std::string_view path) const {
+  auto at = positions_.find(path);
+  if (at == positions_.end()) return std::nullopt;
+  unsigned roleClass = classes_[at->second];
+  StateBits states = states_[at->second];
   if (roleClass >= kFirstEntryClass || classRole(roleClass) == ATSPI_ROLE_DOCUMENT_WEB ||
       hasState(states, ATSPI_STATE_EDITABLE)) {
     return std::nullopt;

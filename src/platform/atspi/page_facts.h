@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/atspi/atspi_application.h"
 #include "platform/atspi/atspi_replies.h"
 #include "platform/atspi/ax_translation.h"
 
@@ -29,23 +30,27 @@ class PageFacts {
   /// in the tree's order, at most `most` objects.
   static GVariant* ruleArguments(std::size_t rule, gint32 most);
 
-  /// For the objects of `preOrder`, all of one application.
-  explicit PageFacts(std::vector<ObjectReference> preOrder);
+  /// For the objects of `preOrder`, all of `application`.
+  PageFacts(const AtspiApplication* application, std::vector<ObjectReference> preOrder);
 
   /// Takes the reply "a(so)" of rule `rule`; matches outside the pre-order are left out.
   void take(std::size_t rule, DBusMessage* matches);
 
-  /// The role and the states of object `index` of the pre-order: the role standing for its
-  /// class, and of the states only those the rules give (enabled, busy, editable, has a
-  /// pop-up, defunct). None for an entry field or a document, whose other states (multiple
-  /// lines, showing, visible) only their own GetState gives.
+  /// The application whose page it is.
+  const AtspiApplication* application() const { return application_; }
+
+  /// The role and the states of the object at `path`: the role standing for its class, and
+  /// of the states only those the rules give (enabled, busy, editable, has a pop-up,
+  /// defunct). None for an object outside the pre-order, or an entry field or a document,
+  /// whose other states (multiple lines, showing, visible) only their own GetState gives.
   struct Facts {
     AtspiRole role;
     StateBits states;
   };
-  std::optional<Facts> factsOf(std::size_t index) const;
+  std::optional<Facts> factsOf(std::string_view path) const;
 
  private:
+  const AtspiApplication* application_;
   std::vector<ObjectReference> preOrder_;
   // The pre-order's positions by path, over the references' own strings.
   std::unordered_map<std::string_view, std::size_t> positions_;

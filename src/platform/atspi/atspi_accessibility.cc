@@ -424,12 +424,13 @@ void AtspiAccessibilityServices::withFacts(
     CallBatch& batch, const AtspiElementHandle& element,
     std::function<void(const AtspiElementHandle::Facts*)> then) {
   AtspiElementHandle::FactsRead& read = element.factsRead();
+  if (read.command != command_) takePageFacts(element);
   auto settle = [&read](AtspiRole role, StateBits states) {
     // A failed call may give the empty set or the defunct state rather than an error.
     read.readable = states != 0 && !hasState(states, ATSPI_STATE_DEFUNCT);
     read.facts = {role, states, axRole(role, states)};
   };
-  if (read.command != command_ && !takePageFacts(element)) {
+  if (read.command != command_) {
     AtspiApplication& owner = *element.application();
     auto cached =
         owner.itemsCommand == command_ ? owner.items.find(element.path()) : owner.items.end();
@@ -917,8 +918,8 @@ void AtspiAccessibilityServices::readPageFacts(CallBatch& batch,
   }
 }
 
-bool AtspiAccessibilityServices::takePageFacts(const AtspiElementHandle& element) {
-  if (pageFactsCommand_ != command_) return false;
+void AtspiAccessibilityServices::takePageFacts(const AtspiElementHandle& element) {
+  if (pageFactsCommand_ != command_) return;
   for (const std::shared_ptr<const PageFacts>& facts : pageFacts_) {
     if (facts->application() != element.application().get()) continue;
     std::optional<PageFacts::Facts> known = facts->factsOf(element.path());
@@ -927,9 +928,8 @@ bool AtspiAccessibilityServices::takePageFacts(const AtspiElementHandle& element
     read.command = command_;
     read.readable = !hasState(known->states, ATSPI_STATE_DEFUNCT);
     read.facts = {known->role, known->states, axRole(known->role, known->states), false};
-    return true;
+    return;
   }
-  return false;
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,

@@ -116,8 +116,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// what they give for this command.
   void readPageFacts(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
                      const std::string& path, std::vector<ObjectReference> preOrder);
-  /// The facts of `element` as its page's shared rules gave them in this command, if they did.
-  bool takePageFacts(const AtspiElementHandle& element);
+  /// Takes the facts of `element` as its page's shared rules gave them in this command,
+  /// if they did.
+  void takePageFacts(const AtspiElementHandle& element);
   /// Starts the reads of `indexes` of `requests`, all of `element`, whose facts are known.
   void readAttributes(CallBatch& batch, const AtspiElementHandle& element,
                       const AtspiElementHandle::Facts* facts,

@@ -49,12 +49,12 @@ constexpr gint32 kMaxDescendants = 24000;
 // level with more is past every reading's bound, and asking for them would only cost.
 constexpr std::size_t kMostChildren = 6000;
 
-// The shared rules of a page (PageFacts) each walk the whole page, and a browser's walk may
-// grow faster than the page: Chromium's took 1.5, 9, 42 and 80 ms at 947, 2747, 5987 and
+// The shared rules of a page (PageFacts) each walk the whole page, and a browser's walk
+// grows faster than the page: Chromium's took 1.5, 9, 42 and 80 ms at 947, 2747, 5987 and
 // 9047 objects. The ten rules cost it about three such walks, the two calls of each object
-// they save about 30 µs: they are asked where the pre-order's own walk came back within
-// 10 µs an object.
-constexpr std::chrono::microseconds kRulesBudgetPerObject{10};
+// they save about 30 µs: they are asked of a page whose pre-order has at most 8000 objects,
+// below which they cost less than the calls they save.
+constexpr std::size_t kMostObjectsForRules = 8000;
 
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
@@ -862,7 +862,6 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     std::span<const Element> elements) {
   std::vector<std::optional<std::vector<Element>>> lists(elements.size());
   CallBatch batch = newBatch();
-  Clock::time_point asked = Clock::now();
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const AtspiElementHandle* handle = atspiHandle(elements[i]);
     if (handle == nullptr) continue;
@@ -873,7 +872,7 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
         kMaxDescendants);
     batch.callForMessage(
         handle->application(), handle->path(), kCollection, "GetMatches", arguments, "a(so)",
-        [this, &batch, &lists, i, asked, owner = handle->application(), path = handle->path()](
+        [this, &batch, &lists, i, owner = handle->application(), path = handle->path()](
             DBusMessage* reply, const GError*) {
           if (reply == nullptr) return;
           std::optional<std::vector<ObjectReference>> references = referencesOf(reply);
@@ -882,7 +881,7 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
           // Text runs are children of the bridge's making, which no list of the
           // application's holds: its list serves only the shared rules.
           if (!owner->keepsTextInElements) lists[i] = handlesOf(references);
-          if (Clock::now() - asked < kRulesBudgetPerObject * references->size()) {
+          if (references->size() <= kMostObjectsForRules) {
             readPageFacts(batch, owner, path, std::move(*references));
           }
         });

@@ -13,8 +13,6 @@
 namespace dashbridge {
 namespace {
 
-// Enough static texts that the page's pre-order comes back within the rules' budget.
-constexpr int kStaticTexts = 1000;
 constexpr const char* kRoot = "/org/a11y/atspi/accessible/root";
 constexpr unsigned kBusy = 1u << 3, kDefunct = 1u << 6, kEditable = 1u << 7, kEnabled = 1u << 8,
                    kMultiLine = 1u << 17, kSelected = 1u << 23, kShowing = 1u << 25,
@@ -71,7 +69,7 @@ bool meets(const PageObject& object, GVariant* arguments) {
   return statesMet && roleMet;
 }
 
-// A page of every kind of object the rules tell apart, and many static texts.
+// A page of every kind of object the rules tell apart, and some static texts.
 class PageFactsTest : public testing::Test {
  protected:
   PageFactsTest() : peer_(true) {
@@ -99,8 +97,7 @@ class PageFactsTest : public testing::Test {
         {"/gone", 88, kDefunct},
         {"/cell", 56, kShown},
     };
-    for (int i = 0; i < kStaticTexts; ++i)
-      objects_.push_back({"/s" + std::to_string(i), 116, kShown});
+    for (int i = 0; i < 20; ++i) objects_.push_back({"/s" + std::to_string(i), 116, kShown});
     std::vector<std::string> paths;
     for (const PageObject& object : objects_) {
       serve(object, {});
@@ -182,14 +179,12 @@ class PageFactsTest : public testing::Test {
 TEST_F(PageFactsTest, SharedRulesGiveWhatEachObjectsOwnReadsGive) {
   struct Case {
     const char* what;
-    int delayMilliseconds;
     const char* failingRule;  // a part of the arguments of the rule that fails; null: none
     bool shared;              // whether the rules' facts stand in for the objects' own
   };
   const Case cases[] = {
-      {"a quick pre-order: the rules answer for the page", 0, nullptr, true},
-      {"a rule that fails: each object is asked", 0, "[256, 0]", false},
-      {"a slow pre-order: each object is asked", 40, nullptr, false},
+      {"the rules answer for the page", nullptr, true},
+      {"a rule that fails: each object is asked", "[256, 0]", false},
   };
   Element web = page();
   ASSERT_TRUE(web);
@@ -217,13 +212,12 @@ TEST_F(PageFactsTest, SharedRulesGiveWhatEachObjectsOwnReadsGive) {
       };
       peer_.answer("/page", "GetMatches", answer);
     }
-    peer_.answerAfter(c.delayMilliseconds);
     services_.forgetReads();
     peer_.forgetCalls();
     std::vector<std::optional<std::vector<Element>>> lists =
         services_.descendantsInPreOrder(std::vector<Element>{web});
     ASSERT_TRUE(lists[0]);
-    EXPECT_EQ(callsOf("GetMatches").size(), c.delayMilliseconds == 0 ? 11u : 1u);
+    EXPECT_EQ(callsOf("GetMatches").size(), 11u);
     peer_.forgetCalls();
     EXPECT_EQ(structure(*lists[0]), expected);
     std::multiset<std::string> roles = callsOf("GetRole");
@@ -245,7 +239,25 @@ TEST_F(PageFactsTest, SharedRulesGiveWhatEachObjectsOwnReadsGive) {
       }
     }
   }
-  peer_.answerAfter(0);
+}
+
+// A page whose pre-order is longer than the rules pay for is read object by object.
+TEST_F(PageFactsTest, NoRulesForAPageOfMoreThan8000Objects) {
+  Element web = page();
+  ASSERT_TRUE(web);
+  for (std::size_t count : {8000u, 8001u}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < count; ++i) paths.push_back("/o" + std::to_string(i));
+    peer_.answer("/page", "GetMatches", list(paths));
+    services_.forgetReads();
+    peer_.forgetCalls();
+    std::vector<std::optional<std::vector<Element>>> lists =
+        services_.descendantsInPreOrder(std::vector<Element>{web});
+    ASSERT_TRUE(lists[0]);
+    EXPECT_EQ(lists[0]->size(), count);
+    EXPECT_EQ(callsOf("GetMatches").size(), count == 8000u ? 11u : 1u);
+  }
 }
 
 }  // namespace

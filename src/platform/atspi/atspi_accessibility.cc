@@ -6,6 +6,7 @@
 
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/dbus_calls.h"
+#include "platform/atspi/embedded_text.h"
 #include "platform/atspi/message_replies.h"
 #include "platform/atspi/page_facts.h"
 #include "platform/atspi/peer_process.h"
@@ -563,33 +564,53 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
   std::shared_ptr<AtspiApplication> owner = element.application();
   std::string path = element.path();
   auto children = std::make_shared<std::optional<std::vector<Element>>>();
-  auto count = std::make_shared<std::optional<gint32>>();
-  // With the children and the length of the text known: the children as they are when
-  // every character is a child's; else each child's place in the text, and the runs.
-  auto done = joinAfter(2, [this, &batch, owner, path, children, count, then] {
+  auto text = std::make_shared<std::optional<EmbeddedText>>();
+  // With the children and the text known: the children as they are when every character
+  // is a child's; else the runs between the children's characters, their texts known;
+  // else, where the text has not a character for each child, each child's own place.
+  auto done = joinAfter(2, [this, &batch, owner, path, children, text, then] {
     if (!*children) return then(std::nullopt);
     std::vector<Element>& objects = **children;
-    if (!*count || **count <= static_cast<gint32>(objects.size())) {
+    if (!*text || (*text)->characterCount() <= static_cast<int>(objects.size())) {
       return then(std::move(objects));
     }
+    const EmbeddedText& whole = **text;
+    if (whole.objectOffsets().size() == objects.size()) {
+      std::optional<std::vector<TextPiece>> pieces =
+          textPieces(whole.characterCount(), whole.objectOffsets());
+      if (!pieces) return then(std::nullopt);
+      std::vector<Element> all;
+      all.reserve(pieces->size());
+      for (const TextPiece& piece : *pieces) {
+        if (piece.child >= 0) {
+          all.push_back(objects[piece.child]);
+          continue;
+        }
+        auto run = std::make_shared<AtspiTextRunHandle>(owner, path, piece.start, piece.end);
+        run->textRead() = {
+            command_, std::string(trimReaderWhiteSpace(whole.characters(piece.start, piece.end)))};
+        all.push_back(std::move(run));
+      }
+      return then(std::move(all));
+    }
+    int count = whole.characterCount();
     auto offsets = std::make_shared<std::vector<std::optional<gint32>>>(objects.size());
-    auto placed =
-        joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets, then] {
-          std::vector<int> known;
-          for (const std::optional<gint32>& offset : *offsets) {
-            if (!offset) return then(std::nullopt);
-            known.push_back(*offset);
-          }
-          std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
-          if (!pieces) return then(std::nullopt);
-          std::vector<Element> all;
-          for (const TextPiece& piece : *pieces) {
-            all.push_back(piece.child >= 0 ? (**children)[piece.child]
-                                           : std::make_shared<AtspiTextRunHandle>(
-                                                 owner, path, piece.start, piece.end));
-          }
-          then(std::move(all));
-        });
+    auto placed = joinAfter(objects.size() + 1, [owner, path, children, count, offsets, then] {
+      std::vector<int> known;
+      for (const std::optional<gint32>& offset : *offsets) {
+        if (!offset) return then(std::nullopt);
+        known.push_back(*offset);
+      }
+      std::optional<std::vector<TextPiece>> pieces = textPieces(count, known);
+      if (!pieces) return then(std::nullopt);
+      std::vector<Element> all;
+      for (const TextPiece& piece : *pieces) {
+        all.push_back(piece.child >= 0 ? (**children)[piece.child]
+                                       : std::make_shared<AtspiTextRunHandle>(
+                                             owner, path, piece.start, piece.end));
+      }
+      then(std::move(all));
+    });
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const AtspiElementHandle* child = atspiHandle(objects[i]);
       batch.call(child->application(), child->path(), kProperties, "Get",
@@ -605,9 +626,15 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
     *children = std::move(read);
     (*done)();
   });
-  batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kText, "CharacterCount"),
-             G_VARIANT_TYPE("(v)"), [count, done](GVariant* reply, const GError*) {
-               *count = numberIn(reply);
+  // The element's own text, a U+FFFC for each child object: never an entry field's, whose
+  // children are never asked for.
+  batch.call(owner, path, kText, "GetText", g_variant_new("(ii)", 0, -1), G_VARIANT_TYPE("(s)"),
+             [text, done](GVariant* reply, const GError*) {
+               if (reply != nullptr) {
+                 const char* characters = nullptr;
+                 g_variant_get(reply, "(&s)", &characters);
+                 text->emplace(characters);
+               }
                (*done)();
              });
 }

@@ -128,8 +128,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   using ChildrenDone = std::function<void(std::optional<std::vector<Element>>)>;
   void readChildren(CallBatch& batch, const AtspiElementHandle& element, ChildrenDone then);
   /// The children of an element that keeps its text itself, with a run handle for each
-  /// run of its text between them, in their order. Only where the runs lie is read here
-  /// (the text's length, each child's place in it), never the text.
+  /// run of its text between them, in their order, each with its text: the element's whole
+  /// text is read with its children (no entry field's: it has none asked for).
   void readChildrenAndTextRuns(CallBatch& batch, const AtspiElementHandle& element,
                                ChildrenDone then);
   /// Starts the reads of `indexes` of `requests`, all of `run`.

@@ -54,8 +54,10 @@ constexpr std::size_t kMostChildren = 6000;
 // grows faster than the page: Chromium's took 1.5, 9, 42 and 80 ms at 947, 2747, 5987 and
 // 9047 objects. The ten rules cost it about three such walks, the two calls of each object
 // they save about 30 µs: they are asked of a page whose pre-order has at most 8000 objects,
-// below which they cost less than the calls they save.
+// below which they cost less than the calls they save, and more objects than half the
+// rules, which would cost more messages than they save.
 constexpr std::size_t kMostObjectsForRules = 8000;
+constexpr std::size_t kFewestObjectsForRules = PageFacts::kRules / 2 + 1;
 
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
@@ -908,7 +910,8 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
           // Text runs are children of the bridge's making, which no list of the
           // application's holds: its list serves only the shared rules.
           if (!owner->keepsTextInElements) lists[i] = handlesOf(references);
-          if (references->size() <= kMostObjectsForRules) {
+          if (references->size() >= kFewestObjectsForRules &&
+              references->size() <= kMostObjectsForRules) {
             readPageFacts(batch, owner, path, std::move(*references));
           }
         });

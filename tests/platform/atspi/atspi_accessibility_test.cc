@@ -306,8 +306,8 @@ TEST_P(AtspiAccessibilityTest, ListsDescendantsInOneCallAndCountsChildrenWithThe
   EXPECT_TRUE(services_.equal((*lists[0])[0], kids[0]));
   EXPECT_TRUE(services_.equal((*lists[0])[3], kids[5]));
   std::vector<FakeAtspiPeer::Call> calls = peer_.calls();
-  ASSERT_EQ(calls.size(), 11u);  // and then the page's shared rules (page_facts_test.cc)
-  for (const FakeAtspiPeer::Call& call : calls) EXPECT_EQ(call.member, "GetMatches");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].member, "GetMatches");
   // Every object, through all levels, in the tree's order, at most 24000 of them.
   EXPECT_EQ(calls[0].arguments, "(([0, 0], 1, {}, 1, [], 1, [], 1, false), 1, 24000, true)");
   ;

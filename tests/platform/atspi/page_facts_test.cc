@@ -241,11 +241,12 @@ TEST_F(PageFactsTest, SharedRulesGiveWhatEachObjectsOwnReadsGive) {
   }
 }
 
-// A page whose pre-order is longer than the rules pay for is read object by object.
-TEST_F(PageFactsTest, NoRulesForAPageOfMoreThan8000Objects) {
+// A page whose pre-order is longer than the rules pay for, or so short that its objects'
+// own calls are no more messages, is read object by object.
+TEST_F(PageFactsTest, RulesOnlyForPagesOfSixTo8000Objects) {
   Element web = page();
   ASSERT_TRUE(web);
-  for (std::size_t count : {8000u, 8001u}) {
+  for (std::size_t count : {5u, 6u, 8000u, 8001u}) {
     SCOPED_TRACE(count);
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < count; ++i) paths.push_back("/o" + std::to_string(i));
@@ -256,7 +257,7 @@ TEST_F(PageFactsTest, NoRulesForAPageOfMoreThan8000Objects) {
         services_.descendantsInPreOrder(std::vector<Element>{web});
     ASSERT_TRUE(lists[0]);
     EXPECT_EQ(lists[0]->size(), count);
-    EXPECT_EQ(callsOf("GetMatches").size(), count == 8000u ? 11u : 1u);
+    EXPECT_EQ(callsOf("GetMatches").size(), count == 5u || count == 8001u ? 1u : 11u);
   }
 }
 

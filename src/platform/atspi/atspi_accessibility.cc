@@ -433,15 +433,6 @@ void AtspiAccessibilityServices::withFacts(
     read.readable = states != 0 && !hasState(states, ATSPI_STATE_DEFUNCT);
     read.facts = {role, states, axRole(role, states)};
   };
-  if (read.command != command_) {
-    AtspiApplication& owner = *element.application();
-    auto cached =
-        owner.itemsCommand == command_ ? owner.items.find(element.path()) : owner.items.end();
-    if (cached != owner.items.end()) {
-      read.command = command_;
-      settle(cached->second.role, cached->second.states);
-    }
-  }
   if (read.command == command_) return then(read.readable ? &read.facts : nullptr);
   read.command = command_;
   read.readable = false;
@@ -490,17 +481,6 @@ void AtspiAccessibilityServices::readProperties(
 void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiElementHandle& element,
                                               ChildrenDone then) {
   std::shared_ptr<AtspiApplication> owner = element.application();
-  if (owner->itemsCommand == command_) {
-    auto cached = owner->childrenOf.find(element.path());
-    if (cached != owner->childrenOf.end()) {
-      std::vector<Element> children;
-      children.reserve(cached->second.size());
-      for (const std::string& path : cached->second) {
-        children.push_back(handleOf(ObjectReference{owner->busName, path}));
-      }
-      return then(std::move(children));
-    }
-  }
   std::string path = element.path();
   // One child at a time, as many as the element says it has, for applications without
   // the call that gives them all.

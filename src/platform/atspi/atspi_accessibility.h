@@ -52,7 +52,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
   /// One Collection.GetMatches of each element, through all levels; none for an
-  /// application whose text runs are children of the binding's making.
+  /// application whose text runs are children of the binding's making. Each list, that one's
+  /// too, is then asked the page's shared rules (PageFacts), whose facts the command's reads
+  /// of its objects take.
   std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
       std::span<const Element> elements) override;
   /// Cut off when the application createApplication made last stopped answering in this

@@ -151,6 +151,10 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
   // The application's focused window, with the messaging time-out set to `seconds`; null
   // when there is none.
   Element focusedWindow(double seconds) {
+    // The direct connection is made as the application is first met, within the time-out
+    // then in force: a generous one, so that a loaded machine (the sanitizer build's tests
+    // run in parallel) does not leave a direct case on the bus.
+    services_.setMessagingTimeout(nullptr, 10.0);
     application_ = services_.createApplication(FakeAtspiPeer::process());
     if (!application_) return nullptr;
     services_.setMessagingTimeout(application_, seconds);

@@ -483,40 +483,38 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
   std::string path = element.path();
   // One child at a time, as many as the element says it has, for applications without
   // the call that gives them all.
-  auto byIndex = [this, &batch, owner, path, then]() {
-    callChildCount(batch, owner, path,
-                   [this, &batch, owner, path, then](std::optional<gint32> claimed) {
-                     gint32 count = claimed.value_or(-1);
-                     if (count < 0) return then(std::nullopt);
-                     if (count == 0) return then(std::vector<Element>{});
-                     // The claim is weighed before any child is asked for.
-                     if (!takeChildren(static_cast<std::size_t>(count))) {
-                       return then(std::nullopt);
-                     }
-                     auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
-                         static_cast<std::size_t>(count));
-                     auto done = joinAfter(children->size(), [this, children, then] {
-                       std::vector<ObjectReference> all;
-                       for (const auto& child : *children) {
-                         if (!child) return then(std::nullopt);
-                         all.push_back(*child);
-                       }
-                       then(handlesOf(all));
-                     });
-                     for (gint32 i = 0; i < count; ++i) {
-                       batch.call(owner, path, kAccessible, "GetChildAtIndex",
-                                  g_variant_new("(i)", i), G_VARIANT_TYPE("((so))"),
-                                  [children, i, done](GVariant* childReply, const GError*) {
-                                    if (childReply != nullptr) {
-                                      GVariant* reference = onlyValue(childReply);
-                                      (*children)[i] = referenceIn(reference);
-                                      g_variant_unref(reference);
-                                    }
-                                    (*done)();
-                                  });
-                     }
-                   });
+  auto byCount = [this, &batch, owner, path, then](std::optional<gint32> claimed) {
+    gint32 count = claimed.value_or(-1);
+    if (count < 0) return then(std::nullopt);
+    if (count == 0) return then(std::vector<Element>{});
+    // The claim is weighed before any child is asked for.
+    if (!takeChildren(static_cast<std::size_t>(count))) {
+      return then(std::nullopt);
+    }
+    auto children = std::make_shared<std::vector<std::optional<ObjectReference>>>(
+        static_cast<std::size_t>(count));
+    auto done = joinAfter(children->size(), [this, children, then] {
+      std::vector<ObjectReference> all;
+      for (const auto& child : *children) {
+        if (!child) return then(std::nullopt);
+        all.push_back(*child);
+      }
+      then(handlesOf(all));
+    });
+    for (gint32 i = 0; i < count; ++i) {
+      batch.call(owner, path, kAccessible, "GetChildAtIndex", g_variant_new("(i)", i),
+                 G_VARIANT_TYPE("((so))"),
+                 [children, i, done](GVariant* childReply, const GError*) {
+                   if (childReply != nullptr) {
+                     GVariant* reference = onlyValue(childReply);
+                     (*children)[i] = referenceIn(reference);
+                     g_variant_unref(reference);
+                   }
+                   (*done)();
+                 });
+    }
   };
+  auto byIndex = [&batch, owner, path, byCount] { callChildCount(batch, owner, path, byCount); };
   if (owner->lacksGetChildren) return byIndex();
   // A GTK application's list may hold fewer children than its count says (a web view
   // lists none of the page's root it holds): the count comes in flight with the list, and
@@ -525,13 +523,15 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
   auto listed = std::make_shared<std::optional<std::vector<Element>>>();
   auto claimed = std::make_shared<std::optional<gint32>>();
   auto unknown = std::make_shared<bool>(false);
-  auto decide = joinAfter(counted ? 2 : 1, [listed, claimed, unknown, then, byIndex] {
-    if (*unknown) return byIndex();
-    if (*listed && *claimed && static_cast<gint32>((*listed)->size()) < **claimed) {
-      return byIndex();
-    }
-    then(std::move(*listed));
-  });
+  // The count asked with the list serves the children by index: it is not asked again.
+  auto decide =
+      joinAfter(counted ? 2 : 1, [counted, listed, claimed, unknown, then, byIndex, byCount] {
+        if (*unknown) return counted ? byCount(*claimed) : byIndex();
+        if (*listed && *claimed && static_cast<gint32>((*listed)->size()) < **claimed) {
+          return byCount(*claimed);
+        }
+        then(std::move(*listed));
+      });
   if (counted) {
     callChildCount(batch, owner, path, [claimed, decide](std::optional<gint32> count) {
       *claimed = count;

@@ -34,7 +34,11 @@ namespace {
 
 constexpr int kPageSizes[] = {60, 600, 6000};
 constexpr ListLayout kLayouts[] = {ListLayout::cards, ListLayout::table};
-constexpr double kFloorTarget = 1.5;
+// The one guard on observe/floor at about 6000 nodes, in time (the fastest repetition):
+// above the 1.44 to 1.86 that the machine's load gives the same build, below the 2.1 and
+// more of the reading before the tree reading's bulk reads, so that a return of that cost
+// shows (docs/performance.md).
+constexpr double kFloorTarget = 2.0;
 constexpr double kGrowthTarget = 12;
 constexpr long kPeakMemoryTargetKilobytes = 32 * 1024;
 

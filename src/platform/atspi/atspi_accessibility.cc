@@ -6,6 +6,9 @@
 
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/dbus_calls.h"
+#include "platform/atspi/embedded_text.h"
+#include "platform/atspi/message_replies.h"
+#include "platform/atspi/page_facts.h"
 #include "platform/atspi/peer_process.h"
 #include "platform/atspi/text_runs.h"
 #include "platform/roles.h"
@@ -33,6 +36,7 @@ constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
+constexpr const char* kCollection = "org.a11y.atspi.Collection";
 constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 
 // The longest list of an element's descendants asked for: four times the tree reading's
@@ -44,6 +48,15 @@ constexpr gint32 kMaxDescendants = 24000;
 // of the page or of the window): as many as the page's whole snapshot may hold, so that a
 // level with more is past every reading's bound, and asking for them would only cost.
 constexpr std::size_t kMostChildren = 6000;
+
+// The shared rules of a page (PageFacts) each walk the whole page, and a browser's walk
+// grows faster than the page: Chromium's took 1.5, 9, 42 and 80 ms at 947, 2747, 5987 and
+// 9047 objects. The ten rules cost it about three such walks, the two calls of each object
+// they save about 30 µs: they are asked of a page whose pre-order has at most 8000 objects,
+// below which they cost less than the calls they save, and more objects than half the
+// rules, which would cost more messages than they save.
+constexpr std::size_t kMostObjectsForRules = 8000;
+constexpr std::size_t kFewestObjectsForRules = PageFacts::kRules / 2 + 1;
 
 const AtspiElementHandle* atspiHandle(const Element& element) {
   return dynamic_cast<const AtspiElementHandle*>(element.get());
@@ -391,6 +404,7 @@ void AtspiAccessibilityServices::withFacts(
   std::shared_ptr<AtspiApplication> owner = element.application();
   std::string path = element.path();
   if (owner->refused) return then(nullptr);  // nothing of it is read
+  if (read.command != command_) takePageFacts(element);
   // Once the role and states are in: a stateless filler of GTK's may be a web view.
   auto settle = [this, &batch, &read, owner, path](AtspiRole role, StateBits states,
                                                    std::function<void()> settled) {
@@ -465,16 +479,12 @@ void AtspiAccessibilityServices::readProperties(
   if (read.command == command_) return then(read.properties ? &*read.properties : nullptr);
   read.command = command_;
   read.properties.reset();
-  batch.call(element.application(), element.path(), kProperties, "GetAll",
-             g_variant_new("(s)", kAccessible), G_VARIANT_TYPE("(a{sv})"),
-             [&read, then](GVariant* reply, const GError*) {
-               if (reply != nullptr) {
-                 GVariant* all = onlyValue(reply);
-                 read.properties = accessiblePropertiesIn(all);
-                 g_variant_unref(all);
-               }
-               then(read.properties ? &*read.properties : nullptr);
-             });
+  batch.callForMessage(element.application(), element.path(), kProperties, "GetAll",
+                       g_variant_new("(s)", kAccessible), "a{sv}",
+                       [&read, then](DBusMessage* reply, const GError*) {
+                         if (reply != nullptr) read.properties = accessiblePropertiesOf(reply);
+                         then(read.properties ? &*read.properties : nullptr);
+                       });
 }
 
 void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiElementHandle& element,
@@ -538,25 +548,24 @@ void AtspiAccessibilityServices::readChildren(CallBatch& batch, const AtspiEleme
       (*decide)();
     });
   }
-  batch.call(owner, path, kAccessible, "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-             [this, owner, listed, unknown, decide](GVariant* reply, const GError* error) {
-               if (reply == nullptr) {
-                 if (error != nullptr && g_dbus_error_is_remote_error(error)) {
-                   gchar* name = g_dbus_error_get_remote_error(error);
-                   *unknown = g_strcmp0(name, kUnknownMethod) == 0;
-                   g_free(name);
-                   if (*unknown) owner->lacksGetChildren = true;
-                 }
-                 return (*decide)();
-               }
-               GVariant* list = onlyValue(reply);
-               // The list is weighed before any of its children is made.
-               if (takeChildren(g_variant_n_children(list))) {
-                 *listed = handlesOf(referencesIn(list));
-               }
-               g_variant_unref(list);
-               (*decide)();
-             });
+  batch.callForMessage(
+      owner, path, kAccessible, "GetChildren", nullptr, "a(so)",
+      [this, owner, listed, unknown, decide](DBusMessage* reply, const GError* error) {
+        if (reply == nullptr) {
+          if (error != nullptr && g_dbus_error_is_remote_error(error)) {
+            gchar* name = g_dbus_error_get_remote_error(error);
+            *unknown = g_strcmp0(name, kUnknownMethod) == 0;
+            g_free(name);
+            if (*unknown) owner->lacksGetChildren = true;
+          }
+          return (*decide)();
+        }
+        // The list is weighed before any of its children is made.
+        if (takeChildren(referenceCount(reply))) {
+          *listed = handlesOf(referencesOf(reply));
+        }
+        (*decide)();
+      });
 }
 
 void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
@@ -565,36 +574,56 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
   std::shared_ptr<AtspiApplication> owner = element.application();
   std::string path = element.path();
   auto children = std::make_shared<std::optional<std::vector<Element>>>();
-  auto count = std::make_shared<std::optional<gint32>>();
-  // With the children and the length of the text known: the children as they are when
-  // every character is a child's; else each child's place in the text, and the runs.
-  auto done = joinAfter(2, [this, &batch, owner, path, children, count, then] {
+  auto text = std::make_shared<std::optional<EmbeddedText>>();
+  // With the children and the text known: the children as they are when every character
+  // is a child's; else the runs between the children's characters, their texts known;
+  // else, where the text has not a character for each child, each child's own place.
+  auto done = joinAfter(2, [this, &batch, owner, path, children, text, then] {
     if (!*children) return then(std::nullopt);
     std::vector<Element>& objects = **children;
-    if (!*count || **count <= static_cast<gint32>(objects.size())) {
+    if (!*text || (*text)->characterCount() <= static_cast<int>(objects.size())) {
       return then(std::move(objects));
     }
+    const EmbeddedText& whole = **text;
+    if (whole.objectOffsets().size() == objects.size()) {
+      std::optional<std::vector<TextPiece>> pieces =
+          textPieces(whole.characterCount(), whole.objectOffsets());
+      if (!pieces) return then(std::nullopt);
+      std::vector<Element> all;
+      all.reserve(pieces->size());
+      for (const TextPiece& piece : *pieces) {
+        if (piece.child >= 0) {
+          all.push_back(objects[piece.child]);
+          continue;
+        }
+        auto run = std::make_shared<AtspiTextRunHandle>(owner, path, piece.start, piece.end);
+        run->textRead() = {
+            command_, std::string(trimReaderWhiteSpace(whole.characters(piece.start, piece.end)))};
+        all.push_back(std::move(run));
+      }
+      return then(std::move(all));
+    }
+    int count = whole.characterCount();
     auto offsets = std::make_shared<std::vector<std::optional<gint32>>>(objects.size());
-    auto placed =
-        joinAfter(objects.size() + 1, [this, owner, path, children, count, offsets, then] {
-          // WebKit's text also copies its block children's text, which stands at no
-          // child's place: there the children alone are the element's.
-          bool copies = owner->webKit;
-          std::vector<int> known;
-          for (const std::optional<gint32>& offset : *offsets) {
-            if (!offset) return copies ? then(std::move(**children)) : then(std::nullopt);
-            known.push_back(*offset);
-          }
-          std::optional<std::vector<TextPiece>> pieces = textPieces(**count, known);
-          if (!pieces) return copies ? then(std::move(**children)) : then(std::nullopt);
-          std::vector<Element> all;
-          for (const TextPiece& piece : *pieces) {
-            all.push_back(piece.child >= 0 ? (**children)[piece.child]
-                                           : std::make_shared<AtspiTextRunHandle>(
-                                                 owner, path, piece.start, piece.end));
-          }
-          then(std::move(all));
-        });
+    auto placed = joinAfter(objects.size() + 1, [owner, path, children, count, offsets, then] {
+      // WebKit's text also copies its block children's text, which stands at no
+      // child's place: there the children alone are the element's.
+      bool copies = owner->webKit;
+      std::vector<int> known;
+      for (const std::optional<gint32>& offset : *offsets) {
+        if (!offset) return copies ? then(std::move(**children)) : then(std::nullopt);
+        known.push_back(*offset);
+      }
+      std::optional<std::vector<TextPiece>> pieces = textPieces(count, known);
+      if (!pieces) return copies ? then(std::move(**children)) : then(std::nullopt);
+      std::vector<Element> all;
+      for (const TextPiece& piece : *pieces) {
+        all.push_back(piece.child >= 0 ? (**children)[piece.child]
+                                       : std::make_shared<AtspiTextRunHandle>(
+                                             owner, path, piece.start, piece.end));
+      }
+      then(std::move(all));
+    });
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const AtspiElementHandle* child = atspiHandle(objects[i]);
       batch.call(child->application(), child->path(), kProperties, "Get",
@@ -610,9 +639,15 @@ void AtspiAccessibilityServices::readChildrenAndTextRuns(CallBatch& batch,
     *children = std::move(read);
     (*done)();
   });
-  batch.call(owner, path, kProperties, "Get", g_variant_new("(ss)", kText, "CharacterCount"),
-             G_VARIANT_TYPE("(v)"), [count, done](GVariant* reply, const GError*) {
-               *count = numberIn(reply);
+  // The element's own text, a U+FFFC for each child object: never an entry field's, whose
+  // children are never asked for.
+  batch.call(owner, path, kText, "GetText", g_variant_new("(ii)", 0, -1), G_VARIANT_TYPE("(s)"),
+             [text, done](GVariant* reply, const GError*) {
+               if (reply != nullptr) {
+                 const char* characters = nullptr;
+                 g_variant_get(reply, "(&s)", &characters);
+                 text->emplace(characters);
+               }
                (*done)();
              });
 }
@@ -753,6 +788,16 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
       read = AttributeRead{0, std::string(facts->axRole)};
     } else if (attribute == "AXEnabled") {
       read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
+    } else if (attribute == "AXSelected" && !facts->allStates) {
+      // Not among the page's shared states: the element's own.
+      batch.call(owner, path, kAccessible, "GetState", nullptr, G_VARIANT_TYPE("(au)"),
+                 [&read](GVariant* reply, const GError*) {
+                   if (reply == nullptr) return;
+                   GVariant* words = onlyValue(reply);
+                   std::optional<StateBits> states = stateBitsIn(words);
+                   g_variant_unref(words);
+                   if (states) read = AttributeRead{0, hasState(*states, ATSPI_STATE_SELECTED)};
+                 });
     } else if (attribute == "AXSelected") {
       read = AttributeRead{0, facts->standsForTab || hasState(facts->states, ATSPI_STATE_SELECTED)};
     } else if (attribute == "AXElementBusy") {
@@ -937,10 +982,10 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
   CallBatch batch = newBatch();
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const AtspiElementHandle* handle = atspiHandle(elements[i]);
-    // Text runs are children of the bridge's making, which no list of the application's
-    // holds.
-    if (handle == nullptr || handle->application()->keepsTextInElements ||
-        handle->application()->refused) {
+    // Text runs are children of the bridge's making, which no list of Firefox's or WebKit's
+    // holds: Firefox's list serves only the shared rules below. WebKit's page is read
+    // object by object, as its translation needs each object's own role.
+    if (handle == nullptr || handle->application()->refused || handle->application()->webKit) {
       continue;
     }
     // A rule every object meets, in the tree's own order, through all levels, at most
@@ -948,21 +993,66 @@ std::vector<std::optional<std::vector<Element>>> AtspiAccessibilityServices::des
     GVariant* arguments = g_variant_new_parsed(
         "(([0, 0], 1, @a{ss} {}, 1, @ai [], 1, @as [], 1, false), uint32 1, %i, true)",
         kMaxDescendants);
-    batch.call(handle->application(), handle->path(), "org.a11y.atspi.Collection", "GetMatches",
-               arguments, G_VARIANT_TYPE("(a(so))"),
-               [this, &lists, i](GVariant* reply, const GError*) {
-                 if (reply == nullptr) return;
-                 GVariant* list = onlyValue(reply);
-                 std::optional<std::vector<ObjectReference>> references = referencesIn(list);
-                 g_variant_unref(list);
-                 // A list cut off at the bound says nothing of where the last ones end.
-                 if (references && references->size() < kMaxDescendants) {
-                   lists[i] = handlesOf(references);
-                 }
-               });
+    batch.callForMessage(
+        handle->application(), handle->path(), kCollection, "GetMatches", arguments, "a(so)",
+        [this, &batch, &lists, i, owner = handle->application(), path = handle->path()](
+            DBusMessage* reply, const GError*) {
+          if (reply == nullptr) return;
+          std::optional<std::vector<ObjectReference>> references = referencesOf(reply);
+          // A list cut off at the bound says nothing of where the last ones end.
+          if (!references || references->size() >= kMaxDescendants) return;
+          // Text runs are children of the bridge's making, which no list of the
+          // application's holds: its list serves only the shared rules.
+          if (!owner->keepsTextInElements) lists[i] = handlesOf(references);
+          if (references->size() >= kFewestObjectsForRules &&
+              references->size() <= kMostObjectsForRules) {
+            readPageFacts(batch, owner, path, std::move(*references));
+          }
+        });
   }
   batch.run();
   return lists;
+}
+
+void AtspiAccessibilityServices::readPageFacts(CallBatch& batch,
+                                               const std::shared_ptr<AtspiApplication>& owner,
+                                               const std::string& path,
+                                               std::vector<ObjectReference> preOrder) {
+  auto facts = std::make_shared<PageFacts>(owner.get(), std::move(preOrder));
+  auto whole = std::make_shared<bool>(true);
+  // The facts are kept only when every rule has answered: else each object is asked.
+  auto done = joinAfter(PageFacts::kRules, [this, facts, whole] {
+    if (!*whole) return;
+    if (pageFactsCommand_ != command_) pageFacts_.clear();
+    pageFactsCommand_ = command_;
+    pageFacts_.push_back(facts);
+  });
+  for (std::size_t rule = 0; rule < PageFacts::kRules; ++rule) {
+    batch.callForMessage(owner, path, kCollection, "GetMatches",
+                         PageFacts::ruleArguments(rule, kMaxDescendants), "a(so)",
+                         [facts, whole, done, rule](DBusMessage* reply, const GError*) {
+                           if (reply == nullptr) {
+                             *whole = false;
+                           } else {
+                             facts->take(rule, reply);
+                           }
+                           (*done)();
+                         });
+  }
+}
+
+void AtspiAccessibilityServices::takePageFacts(const AtspiElementHandle& element) {
+  if (pageFactsCommand_ != command_) return;
+  for (const std::shared_ptr<const PageFacts>& facts : pageFacts_) {
+    if (facts->application() != element.application().get()) continue;
+    std::optional<PageFacts::Facts> known = facts->factsOf(element.path());
+    if (!known) continue;
+    AtspiElementHandle::FactsRead& read = element.factsRead();
+    read.command = command_;
+    read.readable = !hasState(known->states, ATSPI_STATE_DEFUNCT);
+    read.facts = {known->role, known->states, axRole(known->role, known->states), false};
+    return;
+  }
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,

@@ -16,6 +16,7 @@
 #include "platform/atspi/atspi_element.h"
 #include "platform/atspi/atspi_text_run.h"
 #include "platform/atspi/call_batch.h"
+#include "platform/atspi/page_facts.h"
 #include "platform/atspi/page_process_trust.h"
 #include "platform/platform.h"
 
@@ -52,7 +53,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
   /// One Collection.GetMatches of each element, through all levels; none for an
-  /// application whose text runs are children of the binding's making.
+  /// application whose text runs are children of the binding's making. Each list, that one's
+  /// too, is then asked the page's shared rules (PageFacts), whose facts the command's reads
+  /// of its objects take.
   std::vector<std::optional<std::vector<Element>>> descendantsInPreOrder(
       std::span<const Element> elements) override;
   /// Cut off when the application createApplication made last stopped answering in this
@@ -118,6 +121,13 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// `then` with them (null when they cannot be read).
   void withFacts(CallBatch& batch, const AtspiElementHandle& element,
                  std::function<void(const AtspiElementHandle::Facts*)> then);
+  /// Asks the shared rules of the page at `path`, whose pre-order is `preOrder`, and keeps
+  /// what they give for this command.
+  void readPageFacts(CallBatch& batch, const std::shared_ptr<AtspiApplication>& owner,
+                     const std::string& path, std::vector<ObjectReference> preOrder);
+  /// Takes the facts of `element` as its page's shared rules gave them in this command,
+  /// if they did.
+  void takePageFacts(const AtspiElementHandle& element);
   /// Starts the reads of `indexes` of `requests`, all of `element`, whose facts are known.
   void readAttributes(CallBatch& batch, const AtspiElementHandle& element,
                       const AtspiElementHandle::Facts* facts,
@@ -127,8 +137,8 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   using ChildrenDone = std::function<void(std::optional<std::vector<Element>>)>;
   void readChildren(CallBatch& batch, const AtspiElementHandle& element, ChildrenDone then);
   /// The children of an element that keeps its text itself, with a run handle for each
-  /// run of its text between them, in their order. Only where the runs lie is read here
-  /// (the text's length, each child's place in it), never the text.
+  /// run of its text between them, in their order, each with its text: the element's whole
+  /// text is read with its children (no entry field's: it has none asked for).
   void readChildrenAndTextRuns(CallBatch& batch, const AtspiElementHandle& element,
                                ChildrenDone then);
   /// Calls `then` with `pieces`, each anonymous box among them (WebKit's section of no
@@ -168,6 +178,9 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   /// read met more.
   std::size_t childrenLeft_ = 0;
   std::uint64_t pastBoundCommand_ = 0;
+  /// What the pages' shared rules gave in command `pageFactsCommand_`.
+  std::vector<std::shared_ptr<const PageFacts>> pageFacts_;
+  std::uint64_t pageFactsCommand_ = 0;
 };
 
 }  // namespace dashbridge

@@ -31,6 +31,9 @@ class AtspiElementHandle : public ElementHandle {
     AtspiRole role = ATSPI_ROLE_INVALID;
     StateBits states = 0;
     std::string_view axRole;
+    /// False where the states are only those a page's shared reads give (PageFacts): any
+    /// other is read of the element itself when asked for.
+    bool allStates = true;
     /// A web view of a window without a tab list: it stands for the window's one
     /// selected tab (docs/platforms.md tells why).
     bool standsForTab = false;

@@ -24,6 +24,13 @@ std::optional<ObjectReference> referenceIn(GVariant* value) {
   return ObjectReference{name, path};
 }
 
+std::optional<ObjectReference> referenceOf(const char* busName, const char* path) {
+  if (*busName == '\0' || !isBusName(busName) || std::strcmp(path, kNullPath) == 0) {
+    return std::nullopt;
+  }
+  return ObjectReference{busName, path};
+}
+
 std::optional<std::vector<ObjectReference>> referencesIn(GVariant* value) {
   if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a(so)"))) {
     return std::nullopt;
@@ -77,47 +84,6 @@ std::optional<std::string> objectAttributeIn(GVariant* value, const char* key) {
   }
   const char* text = nullptr;
   return std::string(g_variant_lookup(value, key, "&s", &text) ? text : "");
-}
-
-std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value) {
-  if (value == nullptr || !g_variant_is_of_type(value, G_VARIANT_TYPE("a{sv}"))) {
-    return std::nullopt;
-  }
-  // One pass over the entries, in which the first of a key counts, as a lookup finds it.
-  // The texts stay `value`'s.
-  bool nameSeen = false, descriptionSeen = false, attributesSeen = false, countSeen = false;
-  const char* name = nullptr;
-  const char* description = nullptr;
-  std::optional<SubroleAttributes> attributes;
-  std::optional<int> childCount;
-  GVariantIter entries;
-  g_variant_iter_init(&entries, value);
-  const char* key = nullptr;
-  GVariant* entry = nullptr;
-  while (g_variant_iter_next(&entries, "{&sv}", &key, &entry)) {
-    auto text = [entry] {
-      return g_variant_is_of_type(entry, G_VARIANT_TYPE_STRING)
-                 ? g_variant_get_string(entry, nullptr)
-                 : nullptr;
-    };
-    if (!nameSeen && std::strcmp(key, "Name") == 0) {
-      nameSeen = true;
-      name = text();
-    } else if (!descriptionSeen && std::strcmp(key, "Description") == 0) {
-      descriptionSeen = true;
-      description = text();
-    } else if (!attributesSeen && std::strcmp(key, "Attributes") == 0) {
-      attributesSeen = true;
-      attributes = subroleAttributesIn(entry);
-    } else if (!countSeen && std::strcmp(key, "ChildCount") == 0) {
-      countSeen = true;
-      if (g_variant_is_of_type(entry, G_VARIANT_TYPE_INT32))
-        childCount = g_variant_get_int32(entry);
-    }
-    g_variant_unref(entry);
-  }
-  if (name == nullptr || description == nullptr) return std::nullopt;
-  return AccessibleProperties{name, description, std::move(attributes), childCount};
 }
 
 std::optional<std::vector<ObjectReference>> relationTargetsIn(GVariant* value,

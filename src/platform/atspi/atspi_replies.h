@@ -27,6 +27,10 @@ struct ObjectReference {
 /// neither a unique nor a well-known name, or the null object.
 std::optional<ObjectReference> referenceIn(GVariant* value);
 
+/// The reference of `busName` and `path` (a valid object path) as referenceIn takes it; none
+/// where referenceIn gives none.
+std::optional<ObjectReference> referenceOf(const char* busName, const char* path);
+
 /// The references in `value` of type "a(so)"; none when any of them is no reference.
 std::optional<std::vector<ObjectReference>> referencesIn(GVariant* value);
 
@@ -56,17 +60,13 @@ std::optional<bool> explicitNameIn(GVariant* value);
 std::optional<std::string> objectAttributeIn(GVariant* value, const char* key);
 
 /// The properties of an element's org.a11y.atspi.Accessible interface that the bridge
-/// reads, which one Properties.GetAll call returns together.
+/// reads, which one Properties.GetAll call returns together (message_replies.h).
 struct AccessibleProperties {
   std::string name;
   std::string description;
   std::optional<SubroleAttributes> attributes;  // when the reply carries them
   std::optional<int> childCount;                // when the reply carries it
 };
-
-/// The properties in `value` of type "a{sv}"; none when the name or the description is
-/// missing or not a text.
-std::optional<AccessibleProperties> accessiblePropertiesIn(GVariant* value);
 
 /// The targets of the relations of types `first` and `second` in a relation set `value`
 /// of type "a(ua(so))", in the order given; none when any target is no reference.

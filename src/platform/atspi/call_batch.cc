@@ -55,8 +55,16 @@ void CallBatch::call(const std::shared_ptr<AtspiApplication>& application, const
                      const char* interface, const char* method, GVariant* arguments,
                      const GVariantType* replyType, Done done) {
   if (arguments != nullptr) g_variant_ref_sink(arguments);
-  waiting_.push_back(
-      Call{application, path, interface, method, arguments, replyType, std::move(done)});
+  waiting_.push_back(Call{
+      application, path, interface, method, arguments, replyType, nullptr, std::move(done), {}});
+}
+
+void CallBatch::callForMessage(const std::shared_ptr<AtspiApplication>& application,
+                               const std::string& path, const char* interface, const char* method,
+                               GVariant* arguments, const char* signature, MessageDone done) {
+  if (arguments != nullptr) g_variant_ref_sink(arguments);
+  waiting_.push_back(Call{
+      application, path, interface, method, arguments, nullptr, signature, {}, std::move(done)});
 }
 
 void CallBatch::send(Call call) {
@@ -67,7 +75,7 @@ void CallBatch::send(Call call) {
   }
   if (callee.unansweredCommand == command_ || (!callee.direct && callee.owner.empty())) {
     if (call.arguments != nullptr) g_variant_unref(call.arguments);
-    call.done(nullptr, nullptr);
+    giveUp(call, nullptr);
     return;
   }
   DBusMessage* message = methodCall(call.application->destination(), call.path, call.interface,
@@ -77,14 +85,15 @@ void CallBatch::send(Call call) {
   if (message == nullptr || !dbus_connection_send(link->connection(), message, &serial)) {
     if (message != nullptr) dbus_message_unref(message);
     failWith(G_IO_ERROR_INVALID_ARGUMENT, "The call cannot be sent",
-             [&call](const GError* error) { call.done(nullptr, error); });
+             [&call](const GError* error) { giveUp(call, error); });
     return;
   }
   dbus_message_unref(message);
   Key key{link.get(), serial};
   Open& open = open_.try_emplace(link.get(), Open{link, 0}).first->second;
   ++open.calls;
-  inFlight_.emplace(key, Sent{std::move(call.application), call.replyType, std::move(call.done)});
+  inFlight_.emplace(key, Sent{std::move(call.application), call.replyType, call.signature,
+                              std::move(call.done), std::move(call.messageDone)});
   due_.emplace_back(key, std::min(Clock::now() + timeout_, deadline_));
 }
 
@@ -97,6 +106,18 @@ CallBatch::Sent CallBatch::take(std::unordered_map<Key, Sent, KeyHash>::iterator
 }
 
 void CallBatch::finish(Sent& sent, DBusMessage* reply) {
+  if (sent.messageDone) {
+    GError* error = nullptr;
+    if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR) {
+      error = errorOf(reply);
+    } else if (!dbus_message_has_signature(reply, sent.signature)) {
+      error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_DATA,
+                                  "The reply is not of the type asked for");
+    }
+    sent.messageDone(error == nullptr ? reply : nullptr, error);
+    g_clear_error(&error);
+    return;
+  }
   GError* error = nullptr;
   GVariant* body = nullptr;
   if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR) {
@@ -124,7 +145,7 @@ void CallBatch::fail(const std::function<bool(const Key&, const Sent&)>& which,
     it = next;
   }
   for (Sent& sent : failed) sent.application->unansweredCommand = command_;
-  for (Sent& sent : failed) sent.done(nullptr, error);
+  for (Sent& sent : failed) giveUp(sent, error);
 }
 
 std::size_t CallBatch::collect(const DBusLink& link) {

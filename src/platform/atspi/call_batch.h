@@ -44,6 +44,15 @@ class CallBatch {
   void call(const std::shared_ptr<AtspiApplication>& application, const std::string& path,
             const char* interface, const char* method, GVariant* arguments,
             const GVariantType* replyType, Done done);
+  /// What a call read straight off its reply gives its continuation: the reply, a method
+  /// return of the signature asked for, or null with the error (both null for a call never
+  /// sent). The reply is the batch's; the continuation may make calls.
+  using MessageDone = std::function<void(DBusMessage* reply, const GError* error)>;
+  /// As call, for a continuation that reads only what it needs of the reply itself, whose
+  /// body must be of `signature`.
+  void callForMessage(const std::shared_ptr<AtspiApplication>& application, const std::string& path,
+                      const char* interface, const char* method, GVariant* arguments,
+                      const char* signature, MessageDone done);
   /// Sends the calls and waits until every one, and every call their continuations make,
   /// has its reply or has failed.
   void run();
@@ -56,12 +65,16 @@ class CallBatch {
     const char* method;
     GVariant* arguments;
     const GVariantType* replyType;
-    Done done;
+    const char* signature;
+    Done done;  // one of the two
+    MessageDone messageDone;
   };
   struct Sent {
     std::shared_ptr<AtspiApplication> application;
     const GVariantType* replyType;
+    const char* signature;
     Done done;
+    MessageDone messageDone;
   };
   /// A sent call: its connection and serial.
   using Key = std::pair<const DBusLink*, dbus_uint32_t>;
@@ -79,6 +92,12 @@ class CallBatch {
   /// Takes the call of `key` out of those in flight.
   Sent take(std::unordered_map<Key, Sent, KeyHash>::iterator sent);
   static void finish(Sent& sent, DBusMessage* reply);
+  /// Ends a call without a reply.
+  template <typename Ended>
+  static void giveUp(Ended& ended, const GError* error) {
+    if (ended.messageDone) return ended.messageDone(nullptr, error);
+    ended.done(nullptr, error);
+  }
   /// Fails every call in flight of which `which` is true; their applications are not
   /// answering for the rest of the command.
   void fail(const std::function<bool(const Key&, const Sent&)>& which, const GError* error);

@@ -940,10 +940,20 @@ class TextInElementsTest : public AtspiAccessibilityTest {
     answerNumber("/cell", "CharacterCount", 18);
     answerNumber("/entry", "CharacterCount", 12);
     answerNumber("/cell/link", "StartIndex", 17);
-    peer_.answer("/cell", "GetText", [](GVariant* arguments) {
+    answerCellText(U"shop.example.com \uFFFC");
+  }
+
+  // The cell's text: all of it (U+FFFC written out), or only a run of it.
+  void answerCellText(std::u32string text) {
+    peer_.answer("/cell", "GetText", [text](GVariant* arguments) {
       gint32 start = 0, end = 0;
       g_variant_get(arguments, "(ii)", &start, &end);
-      const std::u32string text = U"shop.example.com \uFFFC";
+      if (start == 0 && end == -1) {
+        std::string all;
+        for (char32_t c : text)
+          all += c == U'\uFFFC' ? std::string("\\uFFFC") : std::string(1, char(c));
+        return std::optional<std::string>("('" + all + "',)");
+      }
       std::string run;
       for (char32_t c : text.substr(start, end - start)) {
         if (c >= 0x80) return std::optional<std::string>("('not the run',)");
@@ -976,9 +986,21 @@ TEST_P(TextInElementsTest, FirefoxsTextRunsAreStaticTextsWhoseTextIsReadOnlyWhen
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_TRUE(
       services_.equal(pieces[1], std::get<std::vector<Element>>(readAll({page[0]})[3].value)[1]));
-  // The structure is read without any text: only the text's length and the link's place.
+  // The structure is read with the whole text of each element whose children are read,
+  // which tells where the link stands and what each run holds; nothing of the entry but
+  // its role and states.
+  auto cellTextReads = [this] {
+    int reads = 0;
+    for (const FakeAtspiPeer::Call& call : peer_.calls()) {
+      if (call.member != "GetText") continue;
+      EXPECT_EQ(call.arguments, "(0, -1)") << call.path;
+      reads += call.path == "/cell";
+    }
+    return reads;
+  };
+  EXPECT_EQ(cellTextReads(), 2);  // one with each read of the cell's children
   for (const FakeAtspiPeer::Call& call : peer_.calls()) {
-    EXPECT_NE(call.member, "GetText") << call.path;
+    EXPECT_FALSE(call.member == "Get" && call.path != kRoot) << call.path;
     if (call.path == "/entry") {
       EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
     }
@@ -992,9 +1014,7 @@ TEST_P(TextInElementsTest, FirefoxsTextRunsAreStaticTextsWhoseTextIsReadOnlyWhen
   EXPECT_EQ(std::get<std::string>(reads[6].value), "shop.example.com");
   EXPECT_NE(reads[7].result, 0);
   EXPECT_NE(services_.press(pieces[0]), 0);
-  int textReads = 0;
-  for (const FakeAtspiPeer::Call& call : peer_.calls()) textReads += call.member == "GetText";
-  EXPECT_EQ(textReads, 1);  // title and value from one read of the run's characters
+  EXPECT_EQ(cellTextReads(), 2);  // title and value with no read of their own
 
   // The same run in the next command is the same element; the link is another.
   services_.forgetReads();
@@ -1016,11 +1036,32 @@ TEST_P(TextInElementsTest, ChromiumsElementsGetNoRuns) {
   }
 }
 
-TEST_P(TextInElementsTest, OffsetsThatDoNotFitTheTextFailTheRead) {
-  serveCell("Gecko");
-  answerNumber("/cell/link", "StartIndex", 18);
-  std::vector<Element> page;
-  EXPECT_NE(cellChildren(page).result, 0);
+// A text without a U+FFFC for each child: each child's own place in it decides, and the
+// runs' characters are read when asked for.
+TEST_P(TextInElementsTest, ChildrenWithoutTheirCharactersArePlacedByTheirOffsets) {
+  struct Case {
+    const char* what;
+    int linkOffset;
+    bool read;
+  };
+  const Case cases[] = {
+      {"an offset within the text", 17, true},
+      {"an offset past the text", 18, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    serveCell("Gecko");
+    answerCellText(U"shop.example.com x");
+    answerNumber("/cell/link", "StartIndex", c.linkOffset);
+    services_.forgetReads();
+    std::vector<Element> page;
+    AttributeRead children = cellChildren(page);
+    EXPECT_EQ(children.result == 0, c.read);
+    if (!c.read) continue;
+    std::vector<Element> pieces = std::get<std::vector<Element>>(children.value);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(readAll({pieces[0]})[4].value), "shop.example.com");
+  }
 }
 
 // WebKit's page, told by its root's toolkit attribute: an anonymous box around a button, a
@@ -1033,17 +1074,17 @@ class WebKitTreeTest : public TextInElementsTest {
     serve("/page", 95, kShown, {"/box", "/heading", "/group", "/paragraph"});
     serve("/box", 85, kShown, {"/button"});
     peer_.answer("/box", "GetAttributes", "({'toolkit': 'WebKitGTK'},)");
-    answerNumber("/box", "CharacterCount", 1);
+    peer_.answer("/box", "GetText", "('\\uFFFC',)");
     serve("/heading", 83, kShown, {});
-    answerNumber("/heading", "CharacterCount", 8);
+    peer_.answer("/heading", "GetText", "('Websites',)");
     serve("/group", 39, kShown, {"/group/heading"});
     peer_.answer("/group", "GetAttributes", "({'computed-role': 'group', 'tag': 'div'},)");
-    answerNumber("/group", "CharacterCount", 14);
+    peer_.answer("/group", "GetText", "('Recent changes',)");
     serve("/group/heading", 83, kShown, {});
     serve("/paragraph", 85, kShown, {"/paragraph/link"});
     peer_.answer("/paragraph", "GetAttributes",
                  "({'computed-role': 'paragraph', 'tag': 'p', 'toolkit': 'WebKitGTK'},)");
-    answerNumber("/paragraph", "CharacterCount", 10);
+    peer_.answer("/paragraph", "GetText", "('Read \\uFFFCmore',)");
     serve("/paragraph/link", 88, kShown, {});
     answerNumber("/paragraph/link", "StartIndex", 5);
   }

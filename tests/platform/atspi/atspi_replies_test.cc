@@ -57,31 +57,6 @@ TEST(AtspiRepliesTest, StateWordsBecomeOneMask) {
   EXPECT_FALSE(stateBitsIn(signedWords.get()));
 }
 
-TEST(AtspiRepliesTest, PropertiesNeedANameAndADescription) {
-  Parsed all(
-      "{'Name': <'Websites'>, 'Description': <''>, 'ChildCount': <3>,"
-      " 'Parent': <(':1.2', objectpath '/p')>, 'Attributes': <{'xml-roles': 'navigation'}>}");
-  std::optional<AccessibleProperties> properties = accessiblePropertiesIn(all.get());
-  ASSERT_TRUE(properties);
-  EXPECT_EQ(properties->name, "Websites");
-  EXPECT_EQ(properties->description, "");
-  EXPECT_EQ(properties->attributes, (SubroleAttributes{"navigation", ""}));
-
-  Parsed withoutAttributes("{'Name': <'a'>, 'Description': <'b'>}");
-  properties = accessiblePropertiesIn(withoutAttributes.get());
-  ASSERT_TRUE(properties);
-  EXPECT_FALSE(properties->attributes);
-
-  // Firefox's section for a header inside sectioning content carries its tag only.
-  Parsed tagOnly("{'tag': 'header', 'display': 'block'}");
-  EXPECT_EQ(subroleAttributesIn(tagOnly.get()), (SubroleAttributes{"", "header"}));
-
-  Parsed numberName("{'Name': <7>, 'Description': <'b'>}");
-  EXPECT_FALSE(accessiblePropertiesIn(numberName.get()));
-  Parsed noDescription("{'Name': <'a'>}");
-  EXPECT_FALSE(accessiblePropertiesIn(noDescription.get()));
-}
-
 TEST(AtspiRepliesTest, RelationTargetsOfTheTwoTypesInOrder) {
   Parsed relations(
       "[(uint32 17, [(':1.4', objectpath '/described')]),"

@@ -122,6 +122,8 @@ void AtspiAccessibilityServices::promptForTrust() {
 const DBusLink* AtspiAccessibilityServices::bus() {
   if (bus_ != nullptr) {
     bus_->exchange();  // a bus that has gone since the last command shows here
+    // What came between commands answers no call.
+    while (DBusMessage* message = bus_->pop()) dbus_message_unref(message);
     if (bus_->connected()) return bus_.get();
     // A new bus has new names: what was known of the old one's applications is void.
     applications_.clear();

@@ -82,7 +82,7 @@ void CallBatch::send(Call call) {
                                     call.method, call.arguments);
   if (call.arguments != nullptr) g_variant_unref(call.arguments);
   dbus_uint32_t serial = 0;
-  if (message == nullptr || !dbus_connection_send(link->connection(), message, &serial)) {
+  if (message == nullptr || !link->send(message, serial)) {
     if (message != nullptr) dbus_message_unref(message);
     failWith(G_IO_ERROR_INVALID_ARGUMENT, "The call cannot be sent",
              [&call](const GError* error) { giveUp(call, error); });
@@ -148,10 +148,10 @@ void CallBatch::fail(const std::function<bool(const Key&, const Sent&)>& which,
   for (Sent& sent : failed) giveUp(sent, error);
 }
 
-std::size_t CallBatch::collect(const DBusLink& link) {
+std::size_t CallBatch::collect(DBusLink& link) {
   link.exchange();
   std::size_t finished = 0;
-  while (DBusMessage* message = dbus_connection_pop_message(link.connection())) {
+  while (DBusMessage* message = link.pop()) {
     // Replies to calls already failed, second replies, replies from anyone but the
     // callee, signals and calls are dropped.
     int type = dbus_message_get_type(message);

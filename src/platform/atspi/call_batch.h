@@ -88,7 +88,7 @@ class CallBatch {
   /// connection has closed.
   void receive();
   /// Reads what has come in on `link` and finishes the calls it answers; how many.
-  std::size_t collect(const DBusLink& link);
+  std::size_t collect(DBusLink& link);
   /// Takes the call of `key` out of those in flight.
   Sent take(std::unordered_map<Key, Sent, KeyHash>::iterator sent);
   static void finish(Sent& sent, DBusMessage* reply);

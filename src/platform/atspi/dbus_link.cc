@@ -1,5 +1,9 @@
 #include "platform/atspi/dbus_link.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -11,7 +15,12 @@ namespace {
 // The longest message taken: a few times the longest reply the binding asks for (the
 // list of a page's descendants, about 2 MB at its bound), so that a peer's word does not
 // decide the memory a reply costs. A longer one ends the connection.
-constexpr long kMaxMessageBytes = 16 * 1024 * 1024;
+constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
+
+// One read of the socket takes up to 64 KB (a hundred or more replies); one exchange
+// reads at most 1 MB, so that a peer that keeps writing does not keep the bridge reading.
+constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kMostReadAtOnce = 16 * kReadBytes;
 
 // One address of the "unix" transport: never a list, which libdbus would try in turn
 // and which may name other transports.
@@ -75,22 +84,15 @@ std::shared_ptr<DBusLink> DBusLink::connect(const std::string& address, bool mes
   dbus_connection_set_exit_on_disconnect(connection, FALSE);
   dbus_connection_set_max_message_size(connection, kMaxMessageBytes);
   std::shared_ptr<DBusLink> link(new DBusLink(connection));
-  bool up = messageBus ? link->registerWithBus(deadline) : link->exchangeUntil(deadline, [&] {
+  bool up = messageBus ? link->registerWithBus(deadline) : link->handshakeUntil(deadline, [&] {
     return dbus_connection_get_is_authenticated(connection);
   });
-  return up ? link : nullptr;
+  return up && link->takeOver() ? link : nullptr;
 }
 
 DBusLink::~DBusLink() {
   dbus_connection_close(connection_);
   dbus_connection_unref(connection_);
-}
-
-void DBusLink::exchange() const {
-  dbus_connection_read_write(connection_, 0);
-  // A line of the handshake that was read is answered at the next iteration only.
-  if (!dbus_connection_get_is_authenticated(connection_))
-    dbus_connection_read_write(connection_, 0);
 }
 
 int DBusLink::socket() const {
@@ -99,21 +101,21 @@ int DBusLink::socket() const {
   return fd;
 }
 
-pollfd DBusLink::pollEntry() const {
-  // Until authenticated, queued messages wait for the handshake, not for room.
-  bool output = dbus_connection_get_is_authenticated(connection_) &&
-                dbus_connection_has_messages_to_send(connection_);
-  return pollfd{socket(), static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
-}
-
 template <typename Ready>
-bool DBusLink::exchangeUntil(Clock::time_point deadline, Ready ready) {
+bool DBusLink::handshakeUntil(Clock::time_point deadline, Ready ready) {
   std::vector<pollfd> entries(1);
   while (true) {
-    exchange();
+    dbus_connection_read_write(connection_, 0);
+    // A line of the handshake that was read is answered at the next iteration only.
+    if (!dbus_connection_get_is_authenticated(connection_)) {
+      dbus_connection_read_write(connection_, 0);
+    }
     if (ready()) return true;
-    if (!connected() || Clock::now() >= deadline) return false;
-    entries[0] = pollEntry();
+    if (!dbus_connection_get_is_connected(connection_) || Clock::now() >= deadline) return false;
+    // Until authenticated, queued messages wait for the handshake, not for room.
+    bool output = dbus_connection_get_is_authenticated(connection_) &&
+                  dbus_connection_has_messages_to_send(connection_);
+    entries[0] = pollfd{socket(), static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
     waitForSockets(entries, deadline);
   }
 }
@@ -122,18 +124,18 @@ bool DBusLink::registerWithBus(Clock::time_point deadline) {
   DBusMessage* hello =
       dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
   if (hello == nullptr) return false;
-  dbus_uint32_t serial = 0;
-  bool sent = dbus_connection_send(connection_, hello, &serial);
+  bool sent = dbus_connection_send(connection_, hello, &lastSerial_);
   dbus_message_unref(hello);
   int answer = DBUS_MESSAGE_TYPE_INVALID;
   // Whatever else the bus sends first (its NameAcquired signal) is dropped, and so is
   // anything not from the bus daemon itself.
   return sent &&
-         exchangeUntil(
+         handshakeUntil(
              deadline,
              [&] {
                while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-                 if (dbus_message_get_reply_serial(message) == serial && sentByBusDaemon(message)) {
+                 if (dbus_message_get_reply_serial(message) == lastSerial_ &&
+                     sentByBusDaemon(message)) {
                    answer = dbus_message_get_type(message);
                  }
                  dbus_message_unref(message);
@@ -141,6 +143,108 @@ bool DBusLink::registerWithBus(Clock::time_point deadline) {
                return answer != DBUS_MESSAGE_TYPE_INVALID;
              }) &&
          answer == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+}
+
+bool DBusLink::takeOver() {
+  // libdbus counts a connection authenticated once the handshake's last line is written,
+  // and Hello went out before its answer came: nothing of libdbus's is left to send.
+  // What it has read and not handed over is dropped, as the handshake drops it.
+  while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+    dbus_message_unref(message);
+  }
+  socket_ = socket();
+  open_ = socket_ >= 0 && dbus_connection_get_is_connected(connection_) &&
+          !dbus_connection_has_messages_to_send(connection_);
+  return open_;
+}
+
+bool DBusLink::send(DBusMessage* message, dbus_uint32_t& serial) {
+  if (!open_) return false;
+  dbus_uint32_t next = lastSerial_ + 1 == 0 ? 1 : lastSerial_ + 1;  // 0 is no serial
+  dbus_message_set_serial(message, next);
+  char* bytes = nullptr;
+  int length = 0;
+  if (!dbus_message_marshal(message, &bytes, &length)) return false;
+  output_.append(bytes, static_cast<std::size_t>(length));
+  dbus_free(bytes);
+  serial = lastSerial_ = next;
+  return true;
+}
+
+void DBusLink::exchange() {
+  write();
+  read();
+}
+
+void DBusLink::write() {
+  while (open_ && written_ < output_.size()) {
+    ssize_t sent = ::send(socket_, output_.data() + written_, output_.size() - written_,
+                          MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      written_ += static_cast<std::size_t>(sent);
+    } else if (sent < 0 && errno == EAGAIN) {
+      return;  // the rest when poll() says there is room
+    } else if (sent < 0 && errno != EINTR) {
+      close();
+    }
+  }
+  output_.clear();
+  written_ = 0;
+}
+
+void DBusLink::read() {
+  char buffer[kReadBytes];
+  for (std::size_t total = 0; open_ && total < kMostReadAtOnce;) {
+    ssize_t got = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) {
+      input_.append(buffer, static_cast<std::size_t>(got));
+      total += static_cast<std::size_t>(got);
+      if (static_cast<std::size_t>(got) < sizeof buffer) return;  // all there was
+    } else if (got < 0 && errno == EAGAIN) {
+      return;
+    } else if (got == 0 || errno != EINTR) {
+      close();  // the peer has gone
+    }
+  }
+}
+
+DBusMessage* DBusLink::pop() {
+  std::size_t available = input_.size() - taken_;
+  const char* start = input_.data() + taken_;
+  // The message's fixed header says how long it is: 0 while too little has come for
+  // that, -1 for bytes that are no message.
+  int needed = dbus_message_demarshal_bytes_needed(
+      start, static_cast<int>(std::min<std::size_t>(available, kMaxMessageBytes + 1)));
+  if (needed < 0 || needed > kMaxMessageBytes) {
+    close();
+    return nullptr;
+  }
+  if (needed == 0 || static_cast<std::size_t>(needed) > available) {
+    // Keep the part of a message that has come, at the buffer's start.
+    input_.erase(0, taken_);
+    taken_ = 0;
+    return nullptr;
+  }
+  DBusError error;
+  dbus_error_init(&error);
+  DBusMessage* message = dbus_message_demarshal(start, needed, &error);
+  dbus_error_free(&error);
+  taken_ += static_cast<std::size_t>(needed);
+  if (message == nullptr) close();
+  return message;
+}
+
+void DBusLink::close() {
+  open_ = false;
+  output_.clear();
+  written_ = 0;
+  input_.clear();
+  taken_ = 0;
+}
+
+pollfd DBusLink::pollEntry() const {
+  return pollfd{socket_, static_cast<short>(POLLIN | (written_ < output_.size() ? POLLOUT : 0)),
+                0};
 }
 
 bool sentByBusDaemon(DBusMessage* message) {

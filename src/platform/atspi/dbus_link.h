@@ -11,8 +11,12 @@
 
 namespace dashbridge {
 
-/// One private libdbus connection, driven by hand on the main thread: nothing is
-/// dispatched, and the owner reads what comes in with dbus_connection_pop_message.
+/// One private D-Bus connection, driven by hand on the main thread. libdbus opens it and
+/// makes the handshake (and the bus's Hello); from then on the link writes and reads the
+/// socket itself, libdbus only making messages into bytes and bytes into messages: many
+/// calls go out in one write and many replies come in with one read, where libdbus's own
+/// transport would make a system call for each message and read at most 2 KB at a time.
+/// libdbus is never again asked to read or write that connection.
 class DBusLink {
  public:
   using Clock = std::chrono::steady_clock;
@@ -26,26 +30,42 @@ class DBusLink {
   DBusLink(const DBusLink&) = delete;
   DBusLink& operator=(const DBusLink&) = delete;
 
-  DBusConnection* connection() const { return connection_; }
+  /// Queues `message` under the link's next serial, given in `serial`; false when the
+  /// link is closed or libdbus cannot make it into bytes.
+  bool send(DBusMessage* message, dbus_uint32_t& serial);
+  /// The next whole message that has come in, or null; the caller unrefs it.
+  DBusMessage* pop();
+  bool connected() const { return open_; }
   /// The connection's socket.
   int socket() const;
-  bool connected() const { return dbus_connection_get_is_connected(connection_); }
   /// Writes what is queued and reads what has come in, without waiting; a peer that has
-  /// gone is noticed here.
-  void exchange() const;
+  /// gone, or that sent what is not a message, is noticed here and the link closes.
+  void exchange();
   /// What poll() waits for on the socket: input, and room for output still queued.
   pollfd pollEntry() const;
 
  private:
   explicit DBusLink(DBusConnection* connection) : connection_(connection) {}
-  /// Exchanges and waits on the socket until `ready` says so (true), the connection
-  /// closes or `deadline` passes (false).
+  /// Drives libdbus's own exchange on the socket until `ready` says so (true), the
+  /// connection closes or `deadline` passes (false): for the handshake and Hello only.
   template <typename Ready>
-  bool exchangeUntil(Clock::time_point deadline, Ready ready);
+  bool handshakeUntil(Clock::time_point deadline, Ready ready);
   /// Says Hello to the bus and waits for its answer.
   bool registerWithBus(Clock::time_point deadline);
+  /// Takes the socket over from libdbus, whose part ends with the handshake.
+  bool takeOver();
+  void write();
+  void read();
+  void close();
 
   DBusConnection* connection_;
+  int socket_ = -1;
+  bool open_ = false;
+  dbus_uint32_t lastSerial_ = 0;
+  std::string output_;  // bytes queued, from `written_` on still to write
+  std::size_t written_ = 0;
+  std::string input_;  // bytes read, from `taken_` on not yet made into messages
+  std::size_t taken_ = 0;
 };
 
 /// Whether `message` comes from the bus daemon itself: the daemon sets every sender, and

@@ -130,18 +130,17 @@ bool DBusLink::registerWithBus(Clock::time_point deadline) {
   // Whatever else the bus sends first (its NameAcquired signal) is dropped, and so is
   // anything not from the bus daemon itself.
   return sent &&
-         handshakeUntil(
-             deadline,
-             [&] {
-               while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-                 if (dbus_message_get_reply_serial(message) == lastSerial_ &&
-                     sentByBusDaemon(message)) {
-                   answer = dbus_message_get_type(message);
-                 }
-                 dbus_message_unref(message);
-               }
-               return answer != DBUS_MESSAGE_TYPE_INVALID;
-             }) &&
+         handshakeUntil(deadline,
+                        [&] {
+                          while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+                            if (dbus_message_get_reply_serial(message) == lastSerial_ &&
+                                sentByBusDaemon(message)) {
+                              answer = dbus_message_get_type(message);
+                            }
+                            dbus_message_unref(message);
+                          }
+                          return answer != DBUS_MESSAGE_TYPE_INVALID;
+                        }) &&
          answer == DBUS_MESSAGE_TYPE_METHOD_RETURN;
 }
 
@@ -243,8 +242,7 @@ void DBusLink::close() {
 }
 
 pollfd DBusLink::pollEntry() const {
-  return pollfd{socket_, static_cast<short>(POLLIN | (written_ < output_.size() ? POLLOUT : 0)),
-                0};
+  return pollfd{socket_, static_cast<short>(POLLIN | (written_ < output_.size() ? POLLOUT : 0)), 0};
 }
 
 bool sentByBusDaemon(DBusMessage* message) {

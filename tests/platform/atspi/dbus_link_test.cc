@@ -1,5 +1,6 @@
 #include "platform/atspi/dbus_link.h"
 
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -162,5 +163,136 @@ TEST(DBusLinkTest, NoticesAClosedPeer) {
   EXPECT_FALSE(link->connected());
 }
 
+// A peer that makes the handshake by hand and then writes whatever bytes a test gives it,
+// as it gives them: the link's reading of the stream of messages is under test, not the
+// peer's.
+class ScriptedPeer {
+ public:
+  explicit ScriptedPeer(const std::string& path) : path_(path) {
+    std::filesystem::remove(path_);
+    if (!listenAt(path_, 1, listener_)) return;
+    accepter_ = std::thread([this] {
+      int peer = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      std::string lines;
+      char buffer[256];
+      while (lines.find("BEGIN\r\n") == std::string::npos) {
+        ssize_t got = ::read(peer, buffer, sizeof buffer);
+        if (got <= 0) break;
+        lines.append(buffer, static_cast<std::size_t>(got));
+        answer(peer, lines, "AUTH", "OK 0123456789abcdef0123456789abcdef\r\n");
+        answer(peer, lines, "NEGOTIATE_UNIX_FD", "ERROR\r\n");
+      }
+      peer_ = peer;
+    });
+  }
+  ~ScriptedPeer() {
+    if (accepter_.joinable()) accepter_.join();
+    if (peer_ >= 0) close(peer_);
+    close(listener_);
+    std::filesystem::remove(path_);
+  }
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  std::string address() const { return "unix:path=" + path_; }
+  /// Waits for the handshake to end.
+  void handshaken() { accepter_.join(); }
+  void write(const std::string& bytes) const {
+    ASSERT_EQ(::write(peer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+ private:
+  // Answers a line of the handshake once.
+  void answer(int peer, std::string& lines, const std::string& line, const std::string& reply) {
+    std::size_t at = lines.find(line);
+    if (at == std::string::npos || lines.find("\r\n", at) == std::string::npos) return;
+    lines[at] = '-';
+    ASSERT_EQ(::write(peer, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+  }
+
+  std::string path_;
+  int listener_ = -1;
+  int peer_ = -1;
+  std::thread accepter_;
+};
+
+// A method return answering serial `to` with one string, as bytes.
+std::string returnBytes(dbus_uint32_t to, const char* text) {
+  DBusMessage* reply = dbus_message_new(DBUS_MESSAGE_TYPE_METHOD_RETURN);
+  dbus_message_set_reply_serial(reply, to);
+  dbus_message_set_serial(reply, to + 1000);
+  dbus_message_append_args(reply, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+  char* bytes = nullptr;
+  int length = 0;
+  dbus_message_marshal(reply, &bytes, &length);
+  std::string marshalled(bytes, static_cast<std::size_t>(length));
+  dbus_free(bytes);
+  dbus_message_unref(reply);
+  return marshalled;
+}
+
+// Exchanges until `ready`, the link closes or `most` has passed.
+template <typename Ready>
+void exchangeFor(DBusLink& link, std::chrono::milliseconds most, Ready ready) {
+  Clock::time_point deadline = Clock::now() + most;
+  while (!ready() && link.connected() && Clock::now() < deadline) {
+    std::vector<pollfd> entries{link.pollEntry()};
+    waitForSockets(entries, std::min(deadline, Clock::now() + std::chrono::milliseconds(20)));
+    link.exchange();
+  }
+}
+
+// The link cuts the stream into messages itself: a message in pieces is taken when its
+// last byte is in, many in one read are taken each, and bytes that are no message, or a
+// message longer than any taken, end the link.
+TEST(DBusLinkTest, TakesWholeMessagesFromTheStreamAndEndsOnBytesThatAreNone) {
+  std::string first = returnBytes(1, "first");
+  std::string second = returnBytes(2, "second");
+  std::string huge = returnBytes(3, "x");
+  huge.replace(4, 4, std::string("\x00\x00\x40\x01", 4));  // its body's length: 20 MB
+  struct Case {
+    const char* what;
+    std::vector<std::string> writes;
+    std::vector<std::string> taken;
+    bool staysOpen;
+  };
+  const Case cases[] = {
+      {"one message in three pieces",
+       {first.substr(0, 5), first.substr(5, 20), first.substr(25)},
+       {"first"},
+       true},
+      {"two messages in one write", {first + second}, {"first", "second"}, true},
+      {"a message, then bytes that are no message",
+       {first + std::string(64, '\x01')},
+       {"first"},
+       false},
+      {"a message longer than any taken", {huge}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPeer peer(silentPath() + "_scripted");
+    std::shared_ptr<DBusLink> link = DBusLink::connect(peer.address(), false, 1000);
+    ASSERT_NE(link, nullptr);
+    peer.handshaken();
+    std::vector<std::string> taken;
+    auto takeAll = [&] {
+      while (DBusMessage* message = link->pop()) {
+        const char* text = nullptr;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+        taken.push_back(text == nullptr ? "" : text);
+        dbus_message_unref(message);
+      }
+    };
+    for (std::size_t i = 0; i + 1 < c.writes.size(); ++i) {
+      peer.write(c.writes[i]);
+      exchangeFor(*link, std::chrono::milliseconds(50), [&] { return takeAll(), false; });
+      EXPECT_TRUE(taken.empty()) << "taken before its last piece came";
+    }
+    peer.write(c.writes.back());
+    exchangeFor(*link, std::chrono::milliseconds(200), [&] { return takeAll(), false; });
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(link->connected(), c.staysOpen);
+  }
+}
 }  // namespace
 }  // namespace dashbridge

@@ -1,6 +1,7 @@
 #include "platform/atspi/call_batch.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/atspi/dbus_message_values.h"
@@ -14,6 +15,13 @@ namespace {
 // wake-up.
 constexpr std::size_t kWindow = 128;
 constexpr std::size_t kBurst = kWindow / 2;
+
+// With more than this many calls in flight, the application has work queued for longer
+// than kGather: the bridge lets its replies gather that long after a wake-up before
+// reading them, so that a wake-up takes several replies instead of each its own, where
+// the application writes each reply as it is made.
+constexpr std::size_t kGatherAbove = 32;
+constexpr auto kGather = std::chrono::microseconds(100);
 
 // Whether libdbus takes the names and path of `call`: it ends the process on one it
 // does not. The bus name and path come from applications' replies.
@@ -189,6 +197,7 @@ void CallBatch::receive() {
     }
     // A closed connection's calls fail below, without waiting.
     if (entries.size() == links.size()) waitForSockets(entries, due);
+    if (inFlight_.size() > kGatherAbove) std::this_thread::sleep_for(kGather);
     for (const auto& link : links) collect(*link);
   }
   if (inFlight_.contains(oldest) && Clock::now() >= due) {

@@ -575,7 +575,9 @@ TEST_P(AtspiAccessibilityTest, GivesTheBusyStateOfAnEntryFieldFromItsStates) {
     ASSERT_EQ(read.result, 0);
     EXPECT_EQ(std::get<bool>(read.value), busy);
     for (const FakeAtspiPeer::Call& call : peer_.calls()) {
-      if (call.path == "/entry") EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
+      if (call.path == "/entry") {
+        EXPECT_EQ(kFieldReads.count(call.member), 1u) << call.member;
+      }
     }
   }
 }

@@ -83,7 +83,9 @@ TEST(MessageRepliesTest, ListsOfReferencesAreWholeOrNone) {
     Reply reply(c.body);
     std::optional<std::vector<ObjectReference>> references = referencesOf(reply.get());
     EXPECT_EQ(references.has_value(), c.usable);
-    if (references) EXPECT_EQ(references->size(), referenceCount(reply.get()));
+    if (references) {
+      EXPECT_EQ(references->size(), referenceCount(reply.get()));
+    }
   }
   Reply two("([(':1.4', objectpath '/a'), (':1.4', objectpath '/b')],)");
   EXPECT_EQ(referencesOf(two.get()),

@@ -10,11 +10,6 @@
 namespace dashbridge {
 namespace {
 
-// Whether the browser computes the element's name from its content, asked of the elements
-// holding an entry field whose role does not tell: a backend that cannot tell answers
-// nothing, and the role decides.
-constexpr std::string_view kNamedFromContent = "AXNamedFromContent";
-
 // The roles whose names the browser computes from their content (the accessible-name
 // rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
 // that one holding an entry field may be named with what the user typed. Groups, lists,
@@ -57,19 +52,21 @@ std::vector<char> PrivacyGuard::readFieldHolders(const std::vector<ReadElement>&
   std::vector<size_t> askers;
   for (size_t i = 0; i < elements.size(); ++i) {
     if (!holdsField[i]) continue;
-    requests.push_back({&elements[i].element, "AXServesAsTitleForUIElements"});
+    requests.push_back({&elements[i].element, Attribute::servesAsTitleForUIElements});
     askers.push_back(i);
     if (isNamedFromContent(elements[i].role)) {
       namedWithField[i] = 1;
     } else {
-      requests.push_back({&elements[i].element, kNamedFromContent});
+      // Asked where the role does not tell; where the backend cannot tell either, the role
+      // decides.
+      requests.push_back({&elements[i].element, Attribute::namedFromContent});
       askers.push_back(i);
     }
   }
   if (requests.empty()) return namedWithField;
   std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
   for (size_t k = 0; k < reads.size(); ++k) {
-    if (requests[k].attribute == kNamedFromContent) {
+    if (requests[k].attribute == Attribute::namedFromContent) {
       if (boolean(reads[k]).value_or(false)) namedWithField[askers[k]] = 1;
     } else {
       noteLabelledByField(reads[k]);

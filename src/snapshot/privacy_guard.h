@@ -15,7 +15,7 @@ class PrivacyGuard {
  public:
   explicit PrivacyGuard(AccessibilityServices& services) : services_(services) {}
 
-  /// Notes whom an entry field labels or describes: its "AXServesAsTitleForUIElements",
+  /// Notes whom an entry field labels or describes: its servesAsTitleForUIElements,
   /// which the tree reading asks with the level's children.
   void noteLabelledByField(AttributeRead& read);
   /// Which of the read elements may be read for their labels: none that is an entry field

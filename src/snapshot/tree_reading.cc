@@ -123,8 +123,8 @@ class TreeReader {
   void readRolesAndStates(std::vector<Candidate>& level) {
     requests_.clear();
     for (const Candidate& c : level) {
-      requests_.push_back({&c.element, "AXRole"});
-      requests_.push_back({&c.element, "AXEnabled"});
+      requests_.push_back({&c.element, Attribute::role});
+      requests_.push_back({&c.element, Attribute::enabled});
     }
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t i = 0; i < level.size(); ++i) {
@@ -141,14 +141,14 @@ class TreeReader {
     for (Candidate& c : level) {
       if (c.dropped) continue;
       if (isTextEntryRole(c.role)) {
-        requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
+        requests_.push_back({&c.element, Attribute::servesAsTitleForUIElements});
         askers.push_back(&c);
       } else if (isLeafRole(c.role)) {
         continue;
       } else if (c.place.leaf()) {
         c.assumedLeaf = true;
       } else {
-        requests_.push_back({&c.element, "AXChildren"});
+        requests_.push_back({&c.element, Attribute::children});
         askers.push_back(&c);
       }
     }
@@ -156,7 +156,7 @@ class TreeReader {
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t i = 0; i < reads.size(); ++i) {
       Candidate& c = *askers[i];
-      if (requests_[i].attribute == "AXChildren") {
+      if (requests_[i].attribute == Attribute::children) {
         c.children = children(reads[i]);
       } else {
         privacyGuard_.noteLabelledByField(reads[i]);
@@ -207,20 +207,20 @@ class TreeReader {
     return next;
   }
 
-  // "AXTitle" and "AXDescription" of every readable element, then "AXValue" of the
+  // The title and description of every readable element, then the value of the
   // static texts whose title is empty. The label is the first non-empty of title, value
-  // and description. With them, "AXChildCount" of every element taken for a leaf, which
+  // and description. With them, the child count of every element taken for a leaf, which
   // a backend gives with the name where it can; false when one has children after all,
   // or does not say.
   bool readLabels(const std::vector<char>& readable) {
     requests_.clear();
     for (size_t i = 0; i < kept_.size(); ++i) {
       if (!readable[i]) continue;
-      requests_.push_back({&kept_[i].element, "AXTitle"});
-      requests_.push_back({&kept_[i].element, "AXDescription"});
+      requests_.push_back({&kept_[i].element, Attribute::title});
+      requests_.push_back({&kept_[i].element, Attribute::description});
     }
     size_t labelRequests = requests_.size();
-    for (int i : assumedLeaves_) requests_.push_back({&kept_[i].element, "AXChildCount"});
+    for (int i : assumedLeaves_) requests_.push_back({&kept_[i].element, Attribute::childCount});
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t k = labelRequests; k < reads.size(); ++k) {
       if (!confirmsLeaf(reads[k])) return false;
@@ -235,7 +235,7 @@ class TreeReader {
       if (!title.empty()) {
         keepLabel(i, title);
       } else if (kept_[i].role == kStaticTextRole) {
-        requests_.push_back({&kept_[i].element, "AXValue"});
+        requests_.push_back({&kept_[i].element, Attribute::value});
         waitingForValue.emplace_back(i, std::move(description));
       } else {
         keepLabel(i, description);

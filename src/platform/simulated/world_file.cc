@@ -159,10 +159,11 @@ class WorldLoader : public WorldPartReader {
     return id;
   }
 
+  // The name the world stores a shorthand key's attribute under.
   static std::string_view shorthandAttribute(std::string_view key) {
-    if (key == "children") return "AXChildren";
+    if (key == "children") return attributeName(Attribute::children);
     for (const ShorthandKey& shorthand : kShorthandKeys) {
-      if (shorthand.key == key) return shorthand.attribute;
+      if (shorthand.key == key) return attributeName(shorthand.attribute);
     }
     throw std::out_of_range("no shorthand key");
   }

@@ -15,7 +15,7 @@ namespace dashbridge {
 namespace {
 
 using ElementId = SimulatedDesktop::ElementId;
-using Attribute = std::pair<std::string_view, SimulatedDesktop::StoredValue>;
+using PageAttribute = std::pair<std::string_view, SimulatedDesktop::StoredValue>;
 
 constexpr std::string_view kBrowser = "org.example.browser";
 constexpr int kBrowserPid = 501;
@@ -27,14 +27,14 @@ constexpr int kCardNodes = 7;
 constexpr int kHeaderRowNodes = 7;
 constexpr int kRowNodes = 9;
 
-Attribute title(std::string text) { return {"AXTitle", std::move(text)}; }
-Attribute description(std::string text) { return {"AXDescription", std::move(text)}; }
-Attribute value(std::string text) { return {"AXValue", std::move(text)}; }
-Attribute subrole(std::string text) { return {"AXSubrole", std::move(text)}; }
-Attribute enabled(bool on) { return {"AXEnabled", on}; }
-Attribute selected(bool on) { return {"AXSelected", on}; }
+PageAttribute title(std::string text) { return {"AXTitle", std::move(text)}; }
+PageAttribute description(std::string text) { return {"AXDescription", std::move(text)}; }
+PageAttribute value(std::string text) { return {"AXValue", std::move(text)}; }
+PageAttribute subrole(std::string text) { return {"AXSubrole", std::move(text)}; }
+PageAttribute enabled(bool on) { return {"AXEnabled", on}; }
+PageAttribute selected(bool on) { return {"AXSelected", on}; }
 
-Attribute link(const std::string& text) {
+PageAttribute link(const std::string& text) {
   std::optional<Url> url = Url::parse(text);
   if (!url) throw std::logic_error("not a URL: " + text);
   return {"AXURL", *url};
@@ -72,14 +72,14 @@ class PageBuilder {
   explicit PageBuilder(SimulatedDesktop& desktop) : desktop_(desktop) {}
 
   // An element of the page that the snapshot copies.
-  ElementId node(std::string_view role, std::initializer_list<Attribute> attributes = {},
+  ElementId node(std::string_view role, std::initializer_list<PageAttribute> attributes = {},
                  std::vector<ElementId> children = {}) {
     ++nodes_;
     return element(role, attributes, std::move(children));
   }
 
   // An element the snapshot does not copy: window chrome, table columns.
-  ElementId element(std::string_view role, std::initializer_list<Attribute> attributes = {},
+  ElementId element(std::string_view role, std::initializer_list<PageAttribute> attributes = {},
                     std::vector<ElementId> children = {}) {
     ElementId id = desktop_.addElement();
     desktop_.set(id, "AXRole", std::string(role));

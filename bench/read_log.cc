@@ -22,7 +22,8 @@ ReadSequence loggedReads(const SimulatedDesktop& desktop) {
   for (const SimulatedDesktop::Call& call : desktop.calls()) {
     if (call.operation != "copy") continue;
     reads.elements.push_back(desktop.handle(loggedId(call.element)));
-    reads.attributes.push_back(call.argument);
+    // The bridge asks only for attributes, so each logged name is one.
+    reads.attributes.push_back(*attributeNamed(call.argument));
   }
   return reads;
 }

@@ -17,7 +17,7 @@ namespace dashbridge {
 /// read of the next n.
 struct ReadSequence {
   std::vector<Element> elements;
-  std::vector<std::string> attributes;
+  std::vector<Attribute> attributes;
   std::vector<size_t> calls;
 };
 
@@ -37,7 +37,7 @@ class CallSizeRecorder : public AccessibilityServices {
   void setMessagingTimeout(const Element& application, double seconds) override {
     desktop_.setMessagingTimeout(application, seconds);
   }
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override {
+  AttributeRead copyAttributeValue(const Element& element, Attribute attribute) override {
     calls.push_back(0);
     return desktop_.copyAttributeValue(element, attribute);
   }

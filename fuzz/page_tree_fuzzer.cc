@@ -396,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int reads = 0;
   if (world.pageTurnsAtRead > 0) {
-    desktop.beforeRead = [&](ElementId, std::string_view) {
+    desktop.beforeRead = [&](ElementId, Attribute) {
       if (++reads == world.pageTurnsAtRead) desktop.currentPage = "other";
     };
   }

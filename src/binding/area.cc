@@ -49,7 +49,7 @@ class WindowSearch {
   // of the tab-like ones; returns the next level.
   std::vector<Element> searchLevel(const std::vector<Element>& level) {
     std::vector<AttributeRequest> requests;
-    for (const Element& element : level) requests.push_back({&element, "AXRole"});
+    for (const Element& element : level) requests.push_back({&element, Attribute::role});
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
     std::vector<std::string> roles;
     for (AttributeRead& read : reads) roles.push_back(text(read));
@@ -59,23 +59,23 @@ class WindowSearch {
       if (roles[i] == kWebAreaRole) {
         webAreas.push_back(level[i]);
       } else if (isTabLike(roles[i])) {
-        requests.push_back({&level[i], "AXSelected"});
+        requests.push_back({&level[i], Attribute::selected});
       }
       if (roles[i] != kWebAreaRole && !isTextEntryRole(roles[i])) {
-        requests.push_back({&level[i], "AXChildren"});
+        requests.push_back({&level[i], Attribute::children});
       }
     }
     reads = services_.copyAttributeValues(requests);
 
     std::vector<Element> next;
-    std::vector<AttributeRequest> values;  // "AXValue" where "AXSelected" is not true
+    std::vector<AttributeRequest> values;  // the value where selected is not true
     for (size_t i = 0; i < reads.size(); ++i) {
-      if (requests[i].attribute == "AXChildren") {
+      if (requests[i].attribute == Attribute::children) {
         for (Element& child : children(reads[i])) next.push_back(std::move(child));
       } else if (boolean(reads[i]).value_or(false)) {
         selectedTabs.push_back(*requests[i].element);
       } else {
-        values.push_back({requests[i].element, "AXValue"});
+        values.push_back({requests[i].element, Attribute::value});
       }
     }
     if (!values.empty()) {
@@ -117,7 +117,7 @@ PageArea BrowserBridge::area() {
 
   Element application = services.createApplication(frontmost->processIdentifier);
   services.setMessagingTimeout(application, kMessagingTimeoutSeconds);
-  Element focusedWindow = element(services, application, "AXFocusedWindow");
+  Element focusedWindow = element(services, application, Attribute::focusedWindow);
   if (!focusedWindow) throw BridgeError::focus;
   if (window_ && !services.equal(window_, focusedWindow)) throw BridgeError::focus;
 

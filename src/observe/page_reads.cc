@@ -11,7 +11,7 @@ PageReads::PageReads(AccessibilityServices& services, const Snapshot& snapshot)
 
 std::string_view PageReads::readSubrole(const Node& node) {
   std::optional<std::string>& slot = subroles_[node.preorderIndex()];
-  slot = text(*services_, node.element(), "AXSubrole");
+  slot = text(*services_, node.element(), Attribute::subrole);
   return *slot;
 }
 

@@ -13,22 +13,22 @@
 namespace dashbridge {
 
 /// The reads of the browser that the page rules make beyond the snapshot: a node's
-/// "AXSubrole" and its link. Each is read from the browser the first time a rule asks
+/// subrole and its link. Each is read from the browser the first time a rule asks
 /// for it and kept for the rest of the command, since the snapshot it belongs to does
 /// not change either.
 class PageReads {
  public:
   PageReads(AccessibilityServices& services, const Snapshot& snapshot);
 
-  /// The trimmed "AXSubrole" of the node's element; "" when unreadable, and without a
+  /// The trimmed subrole of the node's element; "" when unreadable, and without a
   /// read for an entry field or web area, of which nothing more is read.
   std::string_view subrole(const Node& node) {
     const std::optional<std::string>& kept = subroles_[node.preorderIndex()];
     if (kept) return *kept;
     return node.isEntryFieldOrWebArea() ? std::string_view() : readSubrole(node);
   }
-  /// The node's "AXURL" as a URL, or none; none without a read for an entry field or web
-  /// area.
+  /// The node's url attribute as a URL, or none; none without a read for an entry field
+  /// or web area.
   const std::optional<Url>& link(const Node& node);
 
  private:

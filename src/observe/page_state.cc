@@ -24,7 +24,7 @@ std::optional<std::string> domainHeadingName(const Node& node) {
 }
 
 bool busy(AccessibilityServices& services, const Element& element) {
-  return boolean(services, element, "AXElementBusy") == true;
+  return boolean(services, element, Attribute::elementBusy) == true;
 }
 
 bool loadingSign(AccessibilityServices& services, const Node& node) {

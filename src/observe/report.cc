@@ -120,64 +120,87 @@ bool isPageFooter(const Snapshot& snapshot, const Node& node) {
   return !anyNode(snapshot.all(*children[4]), [](const Node& n) { return n.isInteractive(); });
 }
 
-/// The page around the list: the list and the tab group inside a main landmark, and
-/// every control of the main landmarks in a part the bridge knows.
-void checkPageFrame(const Snapshot& snapshot, const NavigationControls& controls,
-                    const PageState& state, PageReads& reads, const Node& section) {
-  const auto& allNodes = snapshot.allNodes();
-
-  std::vector<const Node*> mainLandmarks;
-  for (const Node* node : allNodes) {
-    if (reads.subrole(*node) == kMainLandmarkSubrole) mainLandmarks.push_back(node);
-  }
-  SubtreeCounts navigations(snapshot, [&](const Node& node) {
-    return reads.subrole(node) == kNavigationLandmarkSubrole;
-  });
-  std::vector<int> inMain = SubtreeCounts::cover(snapshot, mainLandmarks);
-  // Also refuses a page without a main landmark.
+/// Refuses a page whose list section or tab groups lie outside its main landmarks, and a
+/// page without one. `inMain` covers the main landmarks.
+void checkListInMain(const std::vector<const Node*>& mainLandmarks, const std::vector<int>& inMain,
+                     const NavigationControls& controls, const Node& section) {
   if (!anyNode(mainLandmarks, [&](const Node& m) { return Snapshot::inSubtree(m, section); })) {
     throw BridgeError::layout;
   }
   for (const Node* tabGroup : controls.tabGroups) {
     if (inMain[tabGroup->preorderIndex()] == 0) throw BridgeError::layout;
   }
+}
 
+/// The page's headers (section headers holding a navigation landmark) and footers.
+std::vector<const Node*> pageHeadersAndFooters(const Snapshot& snapshot, PageReads& reads) {
+  SubtreeCounts navigations(snapshot, [&](const Node& node) {
+    return reads.subrole(node) == kNavigationLandmarkSubrole;
+  });
   std::vector<const Node*> pageHeaders;
   std::vector<const Node*> pageFooters;
-  for (const Node* node : allNodes) {
+  for (const Node* node : snapshot.allNodes()) {
     if (reads.subrole(*node) == kSectionHeaderSubrole && navigations.within(*node) > 0) {
       pageHeaders.push_back(node);
     }
     if (isPageFooter(snapshot, *node)) pageFooters.push_back(node);
   }
+  pageHeaders.insert(pageHeaders.end(), pageFooters.begin(), pageFooters.end());
+  return pageHeaders;
+}
 
-  std::vector<const Node*> listButtons;
+/// The list's buttons among the main landmarks' children: none, or "transfer" and
+/// "new website" once each, on the own list only.
+std::vector<const Node*> listButtons(const std::vector<const Node*>& mainLandmarks,
+                                     const PageState& state) {
+  std::vector<const Node*> buttons;
   for (const Node* landmark : mainLandmarks) {
     for (const auto& child : landmark->children()) {
       std::string_view name = child->normalizedName();
       if (child->role() == kButtonRole && (name == "transfer" || name == "new website")) {
-        listButtons.push_back(child);
+        buttons.push_back(child);
       }
     }
   }
-  if (!listButtons.empty()) {
-    if (state.view != View::owned || listButtons.size() != 2 ||
-        listButtons[0]->normalizedName() == listButtons[1]->normalizedName()) {
+  if (!buttons.empty()) {
+    if (state.view != View::owned || buttons.size() != 2 ||
+        buttons[0]->normalizedName() == buttons[1]->normalizedName()) {
       throw BridgeError::layout;
     }
   }
+  return buttons;
+}
 
-  std::vector<const Node*> knownParts = {&section};
-  using Parts = const std::vector<const Node*>*;
-  for (Parts parts : std::initializer_list<Parts>{&controls.tabGroups, &controls.paginations,
-                                                  &pageHeaders, &pageFooters, &listButtons}) {
-    knownParts.insert(knownParts.end(), parts->begin(), parts->end());
-  }
+/// Refuses an interactive node of the main landmarks (covered by `inMain`) outside every
+/// one of `knownParts`.
+void checkMainControlsKnown(const Snapshot& snapshot, const std::vector<int>& inMain,
+                            const std::vector<const Node*>& knownParts) {
   std::vector<int> known = SubtreeCounts::cover(snapshot, knownParts);
-  for (const Node* node : allNodes) {
+  for (const Node* node : snapshot.allNodes()) {
     int i = node->preorderIndex();
     if (inMain[i] > 0 && node->isInteractive() && known[i] == 0) throw BridgeError::layout;
   }
+}
+
+/// The page around the list: the list and the tab group inside a main landmark, and
+/// every control of the main landmarks in a part the bridge knows.
+void checkPageFrame(const Snapshot& snapshot, const NavigationControls& controls,
+                    const PageState& state, PageReads& reads, const Node& section) {
+  std::vector<const Node*> mainLandmarks;
+  for (const Node* node : snapshot.allNodes()) {
+    if (reads.subrole(*node) == kMainLandmarkSubrole) mainLandmarks.push_back(node);
+  }
+  std::vector<int> inMain = SubtreeCounts::cover(snapshot, mainLandmarks);
+  checkListInMain(mainLandmarks, inMain, controls, section);
+
+  std::vector<const Node*> knownParts = {&section};
+  using Parts = std::vector<const Node*>;
+  for (const Parts& parts :
+       {controls.tabGroups, controls.paginations, pageHeadersAndFooters(snapshot, reads),
+        listButtons(mainLandmarks, state)}) {
+    knownParts.insert(knownParts.end(), parts.begin(), parts.end());
+  }
+  checkMainControlsKnown(snapshot, inMain, knownParts);
 }
 
 PageReport build(const PageState& state, const std::set<std::string>& domains,

@@ -12,7 +12,7 @@ namespace dashbridge {
 // The website list of the report, all or nothing: every entry of the list is understood
 // and its domain collected, or the page is refused with layout.
 
-/// The list body check. A body of role "AXTable" gets the table check, which gives the
+/// The list body check. A body of the table role gets the table check, which gives the
 /// domain and row of each data row; any other body the card check, which requires its
 /// children to be exactly the page's website cards, and gives none (the entries are the
 /// cards). Both refuse a body without an entry, so a populated list has a domain. Throws

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/attribute.h"
 #include "platform/element.h"
 #include "platform/url.h"
 
@@ -16,7 +16,7 @@ namespace dashbridge {
 /// One attribute of one element, as a bulk read asks for it.
 struct AttributeRequest {
   const Element* element;
-  std::string_view attribute;
+  Attribute attribute;
 };
 
 /// What cut the current command's reads of the browser short, so that they are not the
@@ -45,7 +45,7 @@ class AccessibilityServices {
   /// Requests made through `application` give up after `seconds` instead of blocking.
   virtual void setMessagingTimeout(const Element& application, double seconds) = 0;
   /// Copies one attribute of `element`; a non-zero result means no usable value.
-  virtual AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) = 0;
+  virtual AttributeRead copyAttributeValue(const Element& element, Attribute attribute) = 0;
   /// Copies many attributes at once: result i is what copyAttributeValue would give for
   /// request i. Backends keep the requests in flight together where the platform allows.
   virtual std::vector<AttributeRead> copyAttributeValues(

@@ -22,8 +22,7 @@ std::string text(AttributeRead& read) {
   return std::string(trimReaderWhiteSpace(*s));
 }
 
-std::string text(AccessibilityServices& services, const Element& element,
-                 std::string_view attribute) {
+std::string text(AccessibilityServices& services, const Element& element, Attribute attribute) {
   AttributeRead read = services.copyAttributeValue(element, attribute);
   return text(read);
 }
@@ -34,7 +33,7 @@ std::vector<Element> children(AttributeRead& read) {
 }
 
 std::vector<Element> children(AccessibilityServices& services, const Element& element) {
-  AttributeRead read = services.copyAttributeValue(element, "AXChildren");
+  AttributeRead read = services.copyAttributeValue(element, Attribute::children);
   return children(read);
 }
 
@@ -43,8 +42,7 @@ Element element(AttributeRead& read) {
   return nullptr;
 }
 
-Element element(AccessibilityServices& services, const Element& element,
-                std::string_view attribute) {
+Element element(AccessibilityServices& services, const Element& element, Attribute attribute) {
   AttributeRead read = services.copyAttributeValue(element, attribute);
   return dashbridge::element(read);
 }
@@ -52,11 +50,11 @@ Element element(AccessibilityServices& services, const Element& element,
 std::optional<Url> url(AccessibilityServices& services, const Element& element,
                        AttributeRead& firstRead) {
   if (auto* u = successful<Url>(firstRead)) return std::move(*u);
-  return Url::parse(text(services, element, "AXURL"));
+  return Url::parse(text(services, element, Attribute::url));
 }
 
 std::optional<Url> url(AccessibilityServices& services, const Element& element) {
-  AttributeRead read = services.copyAttributeValue(element, "AXURL");
+  AttributeRead read = services.copyAttributeValue(element, Attribute::url);
   return url(services, element, read);
 }
 
@@ -66,7 +64,7 @@ std::optional<bool> boolean(AttributeRead& read) {
 }
 
 std::optional<bool> boolean(AccessibilityServices& services, const Element& element,
-                            std::string_view attribute) {
+                            Attribute attribute) {
   AttributeRead read = services.copyAttributeValue(element, attribute);
   return boolean(read);
 }

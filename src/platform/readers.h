@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -17,21 +16,19 @@ namespace dashbridge {
 
 /// The text, trimmed of white space and line breaks; "" unless it is text.
 std::string text(AttributeRead& read);
-std::string text(AccessibilityServices& services, const Element& element,
-                 std::string_view attribute);
+std::string text(AccessibilityServices& services, const Element& element, Attribute attribute);
 
 /// A list of elements in the interface's order; empty unless it is a list. The
-/// "AXChildren" list is the one read this way.
+/// children are the list read this way.
 std::vector<Element> children(AttributeRead& read);
 std::vector<Element> children(AccessibilityServices& services, const Element& element);
 
 /// The element; null unless it is an element.
 Element element(AttributeRead& read);
-Element element(AccessibilityServices& services, const Element& element,
-                std::string_view attribute);
+Element element(AccessibilityServices& services, const Element& element, Attribute attribute);
 
-/// The "AXURL" value: a URL value as it is, else the trimmed text parsed as a URL. The
-/// first form takes the first read of "AXURL" already made and makes the second read, of
+/// The url attribute: a URL value as it is, else the trimmed text parsed as a URL. The
+/// first form takes the first read of the url already made and makes the second read, of
 /// the text, only when that one holds no URL value.
 std::optional<Url> url(AccessibilityServices& services, const Element& element,
                        AttributeRead& firstRead);
@@ -40,7 +37,7 @@ std::optional<Url> url(AccessibilityServices& services, const Element& element);
 /// The boolean; none unless it is a boolean.
 std::optional<bool> boolean(AttributeRead& read);
 std::optional<bool> boolean(AccessibilityServices& services, const Element& element,
-                            std::string_view attribute);
+                            Attribute attribute);
 
 /// True when the read is a number equal to 1.
 bool readsOne(AttributeRead& read);

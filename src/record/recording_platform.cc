@@ -20,8 +20,7 @@ void RecordingPlatform::setMessagingTimeout(const Element& application, double s
   platform_.accessibility.setMessagingTimeout(application, seconds);
 }
 
-AttributeRead RecordingPlatform::copyAttributeValue(const Element& element,
-                                                    std::string_view attribute) {
+AttributeRead RecordingPlatform::copyAttributeValue(const Element& element, Attribute attribute) {
   AttributeRead read = platform_.accessibility.copyAttributeValue(element, attribute);
   record(element, attribute, read);
   return read;
@@ -77,13 +76,13 @@ bool RecordingPlatform::screenLocked() {
 
 void RecordingPlatform::runFor(double seconds) { platform_.runLoop.runFor(seconds); }
 
-void RecordingPlatform::record(const Element& element, std::string_view attribute,
+void RecordingPlatform::record(const Element& element, Attribute attribute,
                                const AttributeRead& read) {
   int number = numberOf(element);
   SimulatedDesktop::StoredAttribute kept{read.result, std::monostate{}};
   // A failed read's value is ignored by every caller, so it is not kept.
   if (read.result == 0) kept.value = stored(read.value);
-  recording_.elements[number].try_emplace(std::string(attribute), std::move(kept));
+  recording_.elements[number].try_emplace(std::string(attributeName(attribute)), std::move(kept));
 }
 
 int RecordingPlatform::numberOf(const Element& element) {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,7 +46,7 @@ class RecordingPlatform : public AccessibilityServices,
   void promptForTrust() override;
   Element createApplication(int processIdentifier) override;
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, Attribute attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
   int press(const Element& element) override;
@@ -65,7 +64,7 @@ class RecordingPlatform : public AccessibilityServices,
 
  private:
   /// Keeps `read` as the value of `attribute` of `element`, unless it was read before.
-  void record(const Element& element, std::string_view attribute, const AttributeRead& read);
+  void record(const Element& element, Attribute attribute, const AttributeRead& read);
   /// The number of the element `element` denotes, numbering it when it is new.
   int numberOf(const Element& element);
   SimulatedDesktop::StoredValue stored(const AttributeValue& value);

@@ -17,15 +17,21 @@ using StoredAttribute = SimulatedDesktop::StoredAttribute;
 using ElementRef = SimulatedDesktop::ElementRef;
 using ElementList = SimulatedDesktop::ElementList;
 
-std::string_view shorthandOf(std::string_view attribute) {
+// The children's name in a recording, whose attributes are kept by name as in a world.
+const std::string_view kChildren = attributeName(Attribute::children);
+
+// The shorthand key of the attribute of that name; "" for one written in "attributes".
+std::string_view shorthandOf(std::string_view name) {
+  std::optional<Attribute> attribute = attributeNamed(name);
+  if (!attribute) return "";
   for (const ShorthandKey& shorthand : kShorthandKeys) {
-    if (shorthand.attribute == attribute) return shorthand.key;
+    if (shorthand.attribute == *attribute) return shorthand.key;
   }
-  return attribute == "AXChildren" ? "children" : "";
+  return *attribute == Attribute::children ? "children" : "";
 }
 
 const ElementList* childList(const SimulatedDesktop::Attributes& attributes) {
-  auto children = attributes.find("AXChildren");
+  auto children = attributes.find(kChildren);
   if (children == attributes.end() || children->second.result != 0) return nullptr;
   return std::get_if<ElementList>(&children->second.value);
 }
@@ -78,7 +84,7 @@ class WorldWriter {
           named_.insert(one->id);
         } else if (const auto* list = std::get_if<ElementList>(&attribute.value)) {
           for (int id : list->ids) {
-            if (name != "AXChildren" || ++uses[id] > 1) named_.insert(id);
+            if (name != kChildren || ++uses[id] > 1) named_.insert(id);
           }
         }
       }
@@ -120,8 +126,8 @@ class WorldWriter {
     json out;
     if (named_.count(number) != 0) out["id"] = id(number);
     const SimulatedDesktop::Attributes& attributes = recording_.elements[number];
-    for (const auto& [key, name] : kShorthandKeys) {
-      if (auto found = attributes.find(name); found != attributes.end()) {
+    for (const auto& [key, attribute] : kShorthandKeys) {
+      if (auto found = attributes.find(attributeName(attribute)); found != attributes.end()) {
         out[std::string(key)] = shorthand(key, found->second);
       }
     }
@@ -130,7 +136,7 @@ class WorldWriter {
       if (shorthandOf(name).empty()) others[name] = typed(attribute);
     }
     if (!others.empty()) out["attributes"] = std::move(others);
-    if (auto children = attributes.find("AXChildren"); children != attributes.end()) {
+    if (auto children = attributes.find(kChildren); children != attributes.end()) {
       out["children"] = shorthand("children", children->second);
     } else if (auto adopted = adopted_.find(number); adopted != adopted_.end()) {
       out["children"] = list(adopted->second);

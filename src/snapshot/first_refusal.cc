@@ -86,7 +86,7 @@ class DepthFirstCheck {
 
   std::vector<std::string> rolesOf(std::span<const Element> elements) {
     std::vector<AttributeRequest> requests;
-    for (const Element& element : elements) requests.push_back({&element, "AXRole"});
+    for (const Element& element : elements) requests.push_back({&element, Attribute::role});
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
     std::vector<std::string> roles;
     for (AttributeRead& read : reads) roles.push_back(text(read));
@@ -98,7 +98,7 @@ class DepthFirstCheck {
   void readChildren(std::span<const Element> elements) {
     std::vector<AttributeRequest> requests;
     for (const Element& element : elements) {
-      if (!children_.contains(element)) requests.push_back({&element, "AXChildren"});
+      if (!children_.contains(element)) requests.push_back({&element, Attribute::children});
     }
     if (requests.empty()) return;
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);

@@ -13,58 +13,15 @@
 #include "platform/roles.h"
 #include "platform/text.h"
 #include "snapshot/first_refusal.h"
+#include "snapshot/privacy_guard.h"
+#include "snapshot/table_rule.h"
+#include "snapshot/tree_level.h"
 #include "snapshot/tree_rules.h"
 
 namespace dashbridge {
 namespace {
 
 constexpr size_t kMaxLabelCharacters = 300;
-
-// Whether the browser computes the element's name from its content, asked of the elements
-// holding an entry field whose role does not tell: a backend that cannot tell answers
-// nothing, and the role decides.
-constexpr std::string_view kNamedFromContent = "AXNamedFromContent";
-
-// The roles whose names the browser computes from their content (the accessible-name
-// rules' "name from contents" roles: buttons, links, cells, headings and their kin), so
-// that one holding an entry field may be named with what the user typed. Groups, lists,
-// toolbars and landmarks are mostly named by the page's author: the list's toolbar and its
-// filter group, which hold the filter field, keep their labels unless the browser says
-// their names come from their content.
-bool isNamedFromContent(std::string_view role) {
-  return role == kButtonRole || role == kLinkRole || role == kCellRole || role == kHeadingRole ||
-         role == kRowRole || role == kRadioButtonRole || role == kTabRole ||
-         role == kCheckBoxRole || role == kMenuItemRole || role == kPopUpButtonRole ||
-         role == kMenuButtonRole || role == kDisclosureTriangleRole || role == kStaticTextRole;
-}
-
-// Where an element sits in the platform's pre-order of one top element's descendants:
-// its position, and the end of its own descendants' run, which follows it. The top
-// element itself sits before the list, at -1.
-struct Place {
-  int order = -1;  // which top element's list; -1 for none
-  int position = -1;
-  int end = -1;
-  // The list says the element has no descendants.
-  bool leaf() const { return order >= 0 && end == position + 1; }
-};
-
-// One element of the level being read.
-struct Candidate {
-  Candidate(Element element, int parent, Place place)
-      : element(std::move(element)), parent(parent), place(place) {}
-
-  Element element;
-  int parent;  // in the kept elements
-  Place place;
-  std::string_view role;
-  bool enabled = true;
-  std::vector<Element> children;
-  // Not kept: a table's column or group, or any child of a table of unexpected shape.
-  bool dropped = false;
-  // Taken for a leaf on the pre-order's word, without reading its children.
-  bool assumedLeaf = false;
-};
 
 // The platform's pre-order of each top element's descendants, where it gives one: an
 // element's position in it tells, with its next sibling's, whether it has descendants,
@@ -122,7 +79,12 @@ class TreeReader {
  public:
   TreeReader(AccessibilityServices& services, const std::vector<Element>& topElements,
              NodeArena& arena, const PreOrders* preOrders)
-      : services_(services), topElements_(topElements), arena_(arena), preOrders_(preOrders) {}
+      : services_(services),
+        topElements_(topElements),
+        arena_(arena),
+        preOrders_(preOrders),
+        tableRule_(services),
+        privacyGuard_(services) {}
 
   // None when an element taken for a leaf turns out to have children: the platform's
   // pre-order did not match its children, and the tree is to be read without it.
@@ -136,23 +98,24 @@ class TreeReader {
     for (int depth = 0; !level.empty(); ++depth) {
       // A table's columns and groups are no nodes: what the level holds besides them is
       // past the bound before it is read, and the rest once they are known.
-      if (depth > kMaxDepth || kept_.size() + nodesBesideTables(level) > kMaxNodes) {
+      if (depth > kMaxDepth ||
+          kept_.size() + TableRule::nodesBesideTables(level, kept_) > kMaxNodes) {
         refuse(BridgeError::limit);
       }
       readRolesAndStates(level);
-      checkTableChildRoles(level);
+      tableRule_.checkChildRoles(level, kept_);
       readChildren(level);
-      checkTableColumns(level);
+      tableRule_.checkColumns(level, kept_);
       if (kept_.size() + nodesKept(level) > kMaxNodes) refuse(BridgeError::limit);
       level = keep(level);
     }
     // Every node before a bad table in pre-order is read and within the bounds, unless
     // some were taken for leaves on the list's word.
-    if (badShape_) {
+    if (tableRule_.metBadTable()) {
       if (assumedLeaves_.empty()) throw BridgeError::layout;
       refuse(BridgeError::layout);
     }
-    if (!readLabels(readable(readFieldHolders(fieldHolders())))) return std::nullopt;
+    if (!readLabels(privacyGuard_.readableElements(kept_))) return std::nullopt;
     return std::move(kept_);
   }
 
@@ -160,8 +123,8 @@ class TreeReader {
   void readRolesAndStates(std::vector<Candidate>& level) {
     requests_.clear();
     for (const Candidate& c : level) {
-      requests_.push_back({&c.element, "AXRole"});
-      requests_.push_back({&c.element, "AXEnabled"});
+      requests_.push_back({&c.element, Attribute::role});
+      requests_.push_back({&c.element, Attribute::enabled});
     }
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t i = 0; i < level.size(); ++i) {
@@ -178,14 +141,14 @@ class TreeReader {
     for (Candidate& c : level) {
       if (c.dropped) continue;
       if (isTextEntryRole(c.role)) {
-        requests_.push_back({&c.element, "AXServesAsTitleForUIElements"});
+        requests_.push_back({&c.element, Attribute::servesAsTitleForUIElements});
         askers.push_back(&c);
       } else if (isLeafRole(c.role)) {
         continue;
       } else if (c.place.leaf()) {
         c.assumedLeaf = true;
       } else {
-        requests_.push_back({&c.element, "AXChildren"});
+        requests_.push_back({&c.element, Attribute::children});
         askers.push_back(&c);
       }
     }
@@ -193,84 +156,12 @@ class TreeReader {
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t i = 0; i < reads.size(); ++i) {
       Candidate& c = *askers[i];
-      if (requests_[i].attribute == "AXChildren") {
+      if (requests_[i].attribute == Attribute::children) {
         c.children = children(reads[i]);
       } else {
-        for (Element& target : children(reads[i])) labelledByFields_.push_back(std::move(target));
+        privacyGuard_.noteLabelledByField(reads[i]);
       }
     }
-  }
-
-  // Calls `check(begin, end)` for each run of the level's candidates that are the
-  // children of one table; a parent's children sit together in its level.
-  template <typename Check>
-  void forEachTable(std::vector<Candidate>& level, Check check) {
-    for (size_t begin = 0; begin < level.size();) {
-      size_t end = begin + 1;
-      while (end < level.size() && level[end].parent == level[begin].parent) ++end;
-      int parent = level[begin].parent;
-      if (parent >= 0 && kept_[parent].role == kTableRole) check(begin, end);
-      begin = end;
-    }
-  }
-
-  void refuseTable(std::vector<Candidate>& level, size_t begin, size_t end) {
-    badShape_ = true;
-    for (size_t i = begin; i < end; ++i) level[i].dropped = true;
-  }
-
-  // Every child of a table is a row, a column or a group.
-  void checkTableChildRoles(std::vector<Candidate>& level) {
-    forEachTable(level, [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) {
-        std::string_view role = level[i].role;
-        if (!isTablePartRole(role)) {
-          refuseTable(level, begin, end);
-          return;
-        }
-      }
-    });
-  }
-
-  // Every column or group of a table holds cells of its rows, and only those; then only
-  // the rows are kept, so each cell is in the snapshot once, under its row.
-  void checkTableColumns(std::vector<Candidate>& level) {
-    forEachTable(level, [&](size_t begin, size_t end) {
-      if (level[begin].dropped) return;
-      ElementSet cells(0, ElementHash{&services_}, ElementEqual{&services_});
-      bool othersThanRows = false;
-      for (size_t i = begin; i < end; ++i) {
-        if (level[i].role != kRowRole) {
-          othersThanRows = true;
-          continue;
-        }
-        for (const Element& cell : level[i].children) cells.insert(&cell);
-      }
-      if (!othersThanRows) return;
-      for (size_t i = begin; i < end; ++i) {
-        if (level[i].role == kRowRole) continue;
-        const std::vector<Element>& members = level[i].children;
-        bool holdsCellsOnly = !members.empty();
-        for (size_t m = 0; holdsCellsOnly && m < members.size(); ++m) {
-          holdsCellsOnly = cells.contains(&members[m]);
-        }
-        if (!holdsCellsOnly) {
-          refuseTable(level, begin, end);
-          return;
-        }
-        level[i].dropped = true;
-      }
-    });
-  }
-
-  // The level's candidates that are surely nodes: all but a table's children, whose roles
-  // are not yet read.
-  size_t nodesBesideTables(const std::vector<Candidate>& level) const {
-    size_t nodes = 0;
-    for (const Candidate& c : level) {
-      if (c.parent < 0 || kept_[c.parent].role != kTableRole) ++nodes;
-    }
-    return nodes;
   }
 
   static size_t nodesKept(const std::vector<Candidate>& level) {
@@ -316,83 +207,20 @@ class TreeReader {
     return next;
   }
 
-  // Which kept elements hold an entry field among their descendants: few, the fields'
-  // ancestors.
-  std::vector<char> fieldHolders() const {
-    std::vector<char> holdsField(kept_.size(), 0);
-    for (size_t i = 0; i < kept_.size(); ++i) {
-      if (!isTextEntryRole(kept_[i].role)) continue;
-      for (int p = kept_[i].parent; p >= 0 && !holdsField[p]; p = kept_[p].parent) {
-        holdsField[p] = 1;
-      }
-    }
-    return holdsField;
-  }
-
-  // Of every element holding an entry field: whom it labels or describes, whose names then
-  // hold what is typed into the field, and, unless its role tells, whether the browser
-  // names it from its content (a layout table's cell, say, comes as a group). Returns
-  // which elements are named from content and hold a field.
-  std::vector<char> readFieldHolders(const std::vector<char>& holdsField) {
-    std::vector<char> namedWithField(kept_.size(), 0);
-    requests_.clear();
-    std::vector<size_t> askers;
-    for (size_t i = 0; i < kept_.size(); ++i) {
-      if (!holdsField[i]) continue;
-      requests_.push_back({&kept_[i].element, "AXServesAsTitleForUIElements"});
-      askers.push_back(i);
-      if (isNamedFromContent(kept_[i].role)) {
-        namedWithField[i] = 1;
-      } else {
-        requests_.push_back({&kept_[i].element, kNamedFromContent});
-        askers.push_back(i);
-      }
-    }
-    if (requests_.empty()) return namedWithField;
-    std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
-    for (size_t k = 0; k < reads.size(); ++k) {
-      if (requests_[k].attribute == kNamedFromContent) {
-        if (boolean(reads[k]).value_or(false)) namedWithField[askers[k]] = 1;
-      } else {
-        for (Element& target : children(reads[k])) labelledByFields_.push_back(std::move(target));
-      }
-    }
-    return namedWithField;
-  }
-
-  // Which kept elements may be read for their labels: none that is an entry field or a
-  // web area, is named from content and holds an entry field, or is labelled or described
-  // by a field or by an element holding one.
-  std::vector<char> readable(const std::vector<char>& namedWithField) {
-    std::vector<char> readable(kept_.size(), 1);
-    for (size_t i = 0; i < kept_.size(); ++i) {
-      if (isLeafRole(kept_[i].role) || namedWithField[i]) readable[i] = 0;
-    }
-    if (!labelledByFields_.empty()) {
-      ElementSet labelled(labelledByFields_.size(), ElementHash{&services_},
-                          ElementEqual{&services_});
-      for (const Element& target : labelledByFields_) labelled.insert(&target);
-      for (size_t i = 0; i < kept_.size(); ++i) {
-        if (labelled.contains(&kept_[i].element)) readable[i] = 0;
-      }
-    }
-    return readable;
-  }
-
-  // "AXTitle" and "AXDescription" of every readable element, then "AXValue" of the
+  // The title and description of every readable element, then the value of the
   // static texts whose title is empty. The label is the first non-empty of title, value
-  // and description. With them, "AXChildCount" of every element taken for a leaf, which
+  // and description. With them, the child count of every element taken for a leaf, which
   // a backend gives with the name where it can; false when one has children after all,
   // or does not say.
   bool readLabels(const std::vector<char>& readable) {
     requests_.clear();
     for (size_t i = 0; i < kept_.size(); ++i) {
       if (!readable[i]) continue;
-      requests_.push_back({&kept_[i].element, "AXTitle"});
-      requests_.push_back({&kept_[i].element, "AXDescription"});
+      requests_.push_back({&kept_[i].element, Attribute::title});
+      requests_.push_back({&kept_[i].element, Attribute::description});
     }
     size_t labelRequests = requests_.size();
-    for (int i : assumedLeaves_) requests_.push_back({&kept_[i].element, "AXChildCount"});
+    for (int i : assumedLeaves_) requests_.push_back({&kept_[i].element, Attribute::childCount});
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests_);
     for (size_t k = labelRequests; k < reads.size(); ++k) {
       if (!confirmsLeaf(reads[k])) return false;
@@ -407,7 +235,7 @@ class TreeReader {
       if (!title.empty()) {
         keepLabel(i, title);
       } else if (kept_[i].role == kStaticTextRole) {
-        requests_.push_back({&kept_[i].element, "AXValue"});
+        requests_.push_back({&kept_[i].element, Attribute::value});
         waitingForValue.emplace_back(i, std::move(description));
       } else {
         keepLabel(i, description);
@@ -443,9 +271,9 @@ class TreeReader {
   const PreOrders* preOrders_;  // null: every child list is read
   std::vector<ReadElement> kept_;
   std::vector<int> assumedLeaves_;  // the kept elements taken for leaves
-  std::vector<Element> labelledByFields_;
+  TableRule tableRule_;
+  PrivacyGuard privacyGuard_;
   std::vector<AttributeRequest> requests_;
-  bool badShape_ = false;
 };
 
 }  // namespace

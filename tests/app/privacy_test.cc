@@ -213,30 +213,30 @@ TEST(PrivacyTest, TheCheckReportsAnyReadOfAFieldOrNestedWebAreaButItsRoleAndStat
       "nested web area";
   struct Case {
     const char* id;
-    const char* attribute;
+    Attribute attribute;
     std::string violation;  // "" for none
   };
   const Case cases[] = {
-      {"field", "AXRole", ""},
-      {"area", "AXEnabled", ""},
-      {"nested", "AXSelected", ""},
-      {"field", "AXServesAsTitleForUIElements", ""},
-      {"field", "AXElementBusy", ""},
-      {"nested", "AXElementBusy", ""},
-      {"field", "AXTitle", "copy field AXTitle" + beyond},
-      {"field", "AXValue", "copy field AXValue" + beyond},
-      {"field", "AXDescription", "copy field AXDescription" + beyond},
-      {"field", "AXChildren", "copy field AXChildren" + beyond},
-      {"area", "AXSubrole", "copy area AXSubrole" + beyond},
-      {"area", "AXPlaceholderValue", "copy area AXPlaceholderValue" + beyond},
-      {"nested", "AXChildren", "copy nested AXChildren" + beyond},
-      {"nested", "AXServesAsTitleForUIElements",
+      {"field", Attribute::role, ""},
+      {"area", Attribute::enabled, ""},
+      {"nested", Attribute::selected, ""},
+      {"field", Attribute::servesAsTitleForUIElements, ""},
+      {"field", Attribute::elementBusy, ""},
+      {"nested", Attribute::elementBusy, ""},
+      {"field", Attribute::title, "copy field AXTitle" + beyond},
+      {"field", Attribute::value, "copy field AXValue" + beyond},
+      {"field", Attribute::description, "copy field AXDescription" + beyond},
+      {"field", Attribute::children, "copy field AXChildren" + beyond},
+      {"area", Attribute::subrole, "copy area AXSubrole" + beyond},
+      {"area", Attribute::url, "copy area AXURL" + beyond},
+      {"nested", Attribute::children, "copy nested AXChildren" + beyond},
+      {"nested", Attribute::servesAsTitleForUIElements,
        "copy nested AXServesAsTitleForUIElements" + beyond},
-      {"inside", "AXRole",
+      {"inside", Attribute::role,
        "copy inside AXRole: reachable only through an entry field or a nested web area"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.id) + " " + c.attribute);
+    SCOPED_TRACE(std::string(c.id) + " " + std::string(attributeName(c.attribute)));
     desktop->clearCalls();
     desktop->copyAttributeValue(desktop->handle(elementId(*desktop, c.id)), c.attribute);
     std::vector<std::string> expected;

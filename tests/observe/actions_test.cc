@@ -145,8 +145,8 @@ TEST(PressTest, PageMustBeUnchangedAtThePress) {
     SimulatedDesktop::ElementId webArea = elementId(desktop, "webArea");
     bool changed = false;
     // The web area's busy state is the pass's last read of the page.
-    desktop.beforeRead = [&](SimulatedDesktop::ElementId id, std::string_view attribute) {
-      if (changed || id != webArea || attribute != "AXElementBusy") return;
+    desktop.beforeRead = [&](SimulatedDesktop::ElementId id, Attribute attribute) {
+      if (changed || id != webArea || attribute != Attribute::elementBusy) return;
       changed = true;
       c.change(desktop);
     };

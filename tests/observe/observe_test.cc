@@ -42,7 +42,7 @@ class CutOffDesktop : public AccessibilityServices, public RunLoop {
   void setMessagingTimeout(const Element& application, double seconds) override {
     desktop_.setMessagingTimeout(application, seconds);
   }
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override {
+  AttributeRead copyAttributeValue(const Element& element, Attribute attribute) override {
     if (commands_ == command_ && ++reads_ > kept_) return AttributeRead{-25204, {}};
     return desktop_.copyAttributeValue(element, attribute);
   }

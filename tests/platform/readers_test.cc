@@ -40,10 +40,10 @@ TEST(ReadersTest, TextIsTrimmedTextOrEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ReaderWorld world(std::string(R"("title": )") + c.title);
-    EXPECT_EQ(text(*world.desktop, world.e, "AXTitle"), c.expected);
+    EXPECT_EQ(text(*world.desktop, world.e, Attribute::title), c.expected);
   }
   ReaderWorld unsupported(R"("role": "AXGroup")");
-  EXPECT_EQ(text(*unsupported.desktop, unsupported.e, "AXTitle"), "");
+  EXPECT_EQ(text(*unsupported.desktop, unsupported.e, Attribute::title), "");
 }
 
 TEST(ReadersTest, ChildrenIsTheListOrEmpty) {
@@ -83,10 +83,10 @@ TEST(ReadersTest, ElementIsNullUnlessTheValueIsAnElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ReaderWorld world(std::string(R"("focusedWindow": )") + c.focusedWindow);
-    EXPECT_EQ(element(*world.desktop, world.e, "AXFocusedWindow"), nullptr);
+    EXPECT_EQ(element(*world.desktop, world.e, Attribute::focusedWindow), nullptr);
   }
   ReaderWorld world(R"("focusedWindow": "c")");
-  Element window = element(*world.desktop, world.e, "AXFocusedWindow");
+  Element window = element(*world.desktop, world.e, Attribute::focusedWindow);
   EXPECT_EQ(world.desktop->idOf(window), world.desktop->idNamed("c"));
 }
 
@@ -124,21 +124,21 @@ TEST(ReadersTest, BooleanAndReadsOneAcceptOnlyTheirOwnKind) {
                        "title": {"number": 1.0}, "description": {"boolean": true},
                        "subrole": {"error": -25212, "number": 1})");
   AccessibilityServices& services = *world.desktop;
-  EXPECT_EQ(boolean(services, world.e, "AXSelected"), true);
-  EXPECT_EQ(boolean(services, world.e, "AXEnabled"), false);
-  EXPECT_EQ(boolean(services, world.e, "AXValue"), std::nullopt);
-  EXPECT_EQ(boolean(services, world.e, "AXElementBusy"), std::nullopt);
-  EXPECT_EQ(boolean(services, world.e, "AXHelp"), std::nullopt);
-  auto readsOneOf = [&](std::string_view attribute) {
+  EXPECT_EQ(boolean(services, world.e, Attribute::selected), true);
+  EXPECT_EQ(boolean(services, world.e, Attribute::enabled), false);
+  EXPECT_EQ(boolean(services, world.e, Attribute::value), std::nullopt);
+  EXPECT_EQ(boolean(services, world.e, Attribute::elementBusy), std::nullopt);
+  EXPECT_EQ(boolean(services, world.e, Attribute::childCount), std::nullopt);
+  auto readsOneOf = [&](Attribute attribute) {
     AttributeRead read = services.copyAttributeValue(world.e, attribute);
     return readsOne(read);
   };
-  EXPECT_TRUE(readsOneOf("AXValue"));
-  EXPECT_TRUE(readsOneOf("AXTitle"));
-  EXPECT_FALSE(readsOneOf("AXDescription"));
-  EXPECT_FALSE(readsOneOf("AXElementBusy"));
-  EXPECT_FALSE(readsOneOf("AXSubrole"));
-  EXPECT_FALSE(readsOneOf("AXHelp"));
+  EXPECT_TRUE(readsOneOf(Attribute::value));
+  EXPECT_TRUE(readsOneOf(Attribute::title));
+  EXPECT_FALSE(readsOneOf(Attribute::description));
+  EXPECT_FALSE(readsOneOf(Attribute::elementBusy));
+  EXPECT_FALSE(readsOneOf(Attribute::subrole));
+  EXPECT_FALSE(readsOneOf(Attribute::childCount));
 }
 
 // A bulk read answers every request as a single read would, one logged copy each in the
@@ -149,19 +149,20 @@ TEST(ReadersTest, ReadsOfABulkCopyGiveWhatTheReadingFormsGive) {
                        "focusedWindow": "c", "url": {"text": " https://h/x "},
                        "children": [{"ref": "c"}], "subrole": {"none": true})");
   SimulatedDesktop& desktop = *world.desktop;
-  const char* attributes[] = {"AXTitle",   "AXDescription",   "AXValue", "AXSelected",
-                              "AXEnabled", "AXFocusedWindow", "AXURL",   "AXChildren",
-                              "AXSubrole", "AXHelp"};
+  const Attribute attributes[] = {
+      Attribute::title,   Attribute::description,   Attribute::value, Attribute::selected,
+      Attribute::enabled, Attribute::focusedWindow, Attribute::url,   Attribute::children,
+      Attribute::subrole, Attribute::childCount};
   std::vector<AttributeRequest> requests;
-  for (const char* attribute : attributes) requests.push_back({&world.e, attribute});
+  for (Attribute attribute : attributes) requests.push_back({&world.e, attribute});
   desktop.clearCalls();
   std::vector<AttributeRead> reads = desktop.copyAttributeValues(requests);
   ASSERT_EQ(reads.size(), std::size(attributes));
   ASSERT_EQ(desktop.calls().size(), std::size(attributes));
   for (size_t i = 0; i < std::size(attributes); ++i) {
-    SCOPED_TRACE(attributes[i]);
+    SCOPED_TRACE(attributeName(attributes[i]));
     EXPECT_EQ(desktop.calls()[i].operation, "copy");
-    EXPECT_EQ(desktop.calls()[i].argument, attributes[i]);
+    EXPECT_EQ(desktop.calls()[i].argument, attributeName(attributes[i]));
     const Element& e = world.e;
     AttributeRead read = reads[i];
     EXPECT_EQ(text(read), text(desktop, e, attributes[i]));
@@ -171,7 +172,7 @@ TEST(ReadersTest, ReadsOfABulkCopyGiveWhatTheReadingFormsGive) {
     EXPECT_EQ(desktop.idOf(element(read)), desktop.idOf(element(desktop, e, attributes[i])));
     read = reads[i];
     std::vector<Element> list = children(read);
-    EXPECT_EQ(list.size(), std::string_view(attributes[i]) == "AXChildren" ? 1u : 0u);
+    EXPECT_EQ(list.size(), attributes[i] == Attribute::children ? 1u : 0u);
   }
   EXPECT_EQ(text(reads[0]), "Sites");
 
@@ -182,7 +183,7 @@ TEST(ReadersTest, ReadsOfABulkCopyGiveWhatTheReadingFormsGive) {
   EXPECT_EQ(link->text(), "https://h/x");
   EXPECT_EQ(desktop.count("copy", "e", "AXURL"), 1);
   ReaderWorld linked(R"("url": "https://h/y")");
-  AttributeRequest request{&linked.e, "AXURL"};
+  AttributeRequest request{&linked.e, Attribute::url};
   std::vector<AttributeRead> first = linked.desktop->copyAttributeValues({&request, 1});
   linked.desktop->clearCalls();
   link = url(*linked.desktop, linked.e, first[0]);

@@ -260,7 +260,7 @@ TEST_F(WebsiteWalkTest, StopsOnTheBridgesRefusalMidWalk) {
        "stopped: action in owned after 1", 0},
       {"the browser leaves the front on the second page",
        [this] {
-         desktop->beforeRead = [this](SimulatedDesktop::ElementId, std::string_view) {
+         desktop->beforeRead = [this](SimulatedDesktop::ElementId, Attribute) {
            if (desktop->currentPage == "own-list-2") desktop->frontmost.reset();
          };
        },

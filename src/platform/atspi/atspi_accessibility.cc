@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/atspi/atspi_text_run.h"
+#include "platform/atspi/attribute_answer.h"
 #include "platform/atspi/dbus_calls.h"
 #include "platform/atspi/embedded_text.h"
 #include "platform/atspi/message_replies.h"
@@ -718,22 +719,36 @@ void AtspiAccessibilityServices::readRun(CallBatch& batch, const AtspiTextRunHan
                                          std::vector<AttributeRead>& reads) {
   std::vector<AttributeRead*> texts;
   for (std::size_t index : indexes) {
-    std::string_view attribute = requests[index].attribute;
     AttributeRead& read = reads[index];
-    if (attribute == "AXRole") {
-      read = AttributeRead{0, std::string(kStaticTextRole)};
-    } else if (attribute == "AXEnabled") {
-      read = AttributeRead{0, true};
-    } else if (attribute == "AXSelected" || attribute == "AXElementBusy") {
-      read = AttributeRead{0, false};
-    } else if (attribute == "AXChildren") {
-      read = AttributeRead{0, std::vector<Element>{}};
-    } else if (attribute == "AXDescription") {
-      read = AttributeRead{0, std::string()};
-    } else if (attribute == "AXTitle" || attribute == "AXValue") {
-      texts.push_back(&read);
-    } else {
-      read = failed(kUnsupported);
+    switch (requests[index].attribute) {
+      case Attribute::role:
+        read = AttributeRead{0, std::string(kStaticTextRole)};
+        break;
+      case Attribute::enabled:
+        read = AttributeRead{0, true};
+        break;
+      case Attribute::selected:
+      case Attribute::elementBusy:
+        read = AttributeRead{0, false};
+        break;
+      case Attribute::children:
+        read = AttributeRead{0, std::vector<Element>{}};
+        break;
+      case Attribute::description:
+        read = AttributeRead{0, std::string()};
+        break;
+      case Attribute::title:
+      case Attribute::value:
+        texts.push_back(&read);
+        break;
+      case Attribute::subrole:
+      case Attribute::url:
+      case Attribute::focusedWindow:
+      case Attribute::childCount:
+      case Attribute::servesAsTitleForUIElements:
+      case Attribute::namedFromContent:
+        read = failed(kUnsupported);
+        break;
     }
   }
   if (texts.empty()) return;
@@ -784,130 +799,138 @@ void AtspiAccessibilityServices::readAttributes(CallBatch& batch, const AtspiEle
   std::vector<AttributeRead*> descriptions;
   std::vector<AttributeRead*> childCounts;
   for (std::size_t index : indexes) {
-    std::string_view attribute = requests[index].attribute;
     AttributeRead& read = reads[index];
-    if (attribute == "AXRole") {
-      read = AttributeRead{0, std::string(facts->axRole)};
-    } else if (attribute == "AXEnabled") {
-      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
-    } else if (attribute == "AXSelected" && !facts->allStates) {
-      // Not among the page's shared states: the element's own.
-      batch.call(owner, path, kAccessible, "GetState", nullptr, G_VARIANT_TYPE("(au)"),
-                 [&read](GVariant* reply, const GError*) {
-                   if (reply == nullptr) return;
-                   GVariant* words = onlyValue(reply);
-                   std::optional<StateBits> states = stateBitsIn(words);
-                   g_variant_unref(words);
-                   if (states) read = AttributeRead{0, hasState(*states, ATSPI_STATE_SELECTED)};
-                 });
-    } else if (attribute == "AXSelected") {
-      read = AttributeRead{0, facts->standsForTab || hasState(facts->states, ATSPI_STATE_SELECTED)};
-    } else if (attribute == "AXElementBusy") {
-      read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
-    } else if (isTextEntryRole(facts->axRole) || isUnshownDocument(facts->role, facts->states)) {
-      // Of a text field nothing else is read but whom it labels, and of a document out of
-      // sight nothing at all: not a name, text or children, however it is asked.
-      read = failed(kUnsupported);
-      if (attribute == "AXServesAsTitleForUIElements" && isTextEntryRole(facts->axRole)) {
-        readLabelledTargets(batch, element, read);
-      } else if (attribute == "AXChildCount" && !isTextEntryRole(facts->axRole)) {
-        read = AttributeRead{0, 0.0};  // as an empty group
-      }
-    } else if (attribute == "AXServesAsTitleForUIElements") {
-      // An element holding a field may label another, which is then named with what is
-      // typed into the field.
-      readLabelledTargets(batch, element, read);
-    } else if (attribute == "AXNamedFromContent") {
-      // Unless the browser says so, the name may be computed from what the element holds:
-      // it is taken as such, the element gone or its attributes unreadable too.
-      read = AttributeRead{0, true};
-      batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
-                 [&read, webKit = owner->webKit](GVariant* reply, const GError*) {
-                   if (reply == nullptr) return;
-                   GVariant* attributes = onlyValue(reply);
-                   std::optional<bool> explicitName = explicitNameIn(attributes);
-                   std::optional<std::string> computedRole =
-                       objectAttributeIn(attributes, "computed-role");
-                   g_variant_unref(attributes);
-                   // WebKit never says "explicit-name": its computed role tells instead.
-                   if (webKit && computedRole) {
-                     read = AttributeRead{0, isNamedFromContentRole(*computedRole)};
-                   } else if (explicitName) {
-                     read = AttributeRead{0, !*explicitName};
-                   }
-                 });
-    } else if (attribute == "AXTitle") {
-      titles.push_back(&read);
-    } else if (attribute == "AXDescription") {
-      descriptions.push_back(&read);
-    } else if (attribute == "AXChildCount") {
-      childCounts.push_back(&read);
-    } else if (attribute == "AXValue") {
-      if (facts->axRole != kStaticTextRole) {
+    switch (answerFor(requests[index].attribute, *facts)) {
+      case AttributeAnswer::role:
+        read = AttributeRead{0, std::string(facts->axRole)};
+        break;
+      case AttributeAnswer::enabled:
+        read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_ENABLED)};
+        break;
+      case AttributeAnswer::ownSelectedState:
+        batch.call(owner, path, kAccessible, "GetState", nullptr, G_VARIANT_TYPE("(au)"),
+                   [&read](GVariant* reply, const GError*) {
+                     if (reply == nullptr) return;
+                     GVariant* words = onlyValue(reply);
+                     std::optional<StateBits> states = stateBitsIn(words);
+                     g_variant_unref(words);
+                     if (states) read = AttributeRead{0, hasState(*states, ATSPI_STATE_SELECTED)};
+                   });
+        break;
+      case AttributeAnswer::selectedFromStates:
+        read =
+            AttributeRead{0, facts->standsForTab || hasState(facts->states, ATSPI_STATE_SELECTED)};
+        break;
+      case AttributeAnswer::busy:
+        read = AttributeRead{0, hasState(facts->states, ATSPI_STATE_BUSY)};
+        break;
+      case AttributeAnswer::unsupported:
         read = failed(kUnsupported);
-        continue;
-      }
-      batch.call(owner, path, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1),
-                 G_VARIANT_TYPE("(s)"),
-                 [&read](GVariant* reply, const GError*) { read = textRead(reply); });
-    } else if (attribute == "AXSubrole") {
-      std::string_view fixed = axSubrole(facts->role, "", "");
-      AtspiRole role = facts->role;
-      auto answer = [&read, role](const std::optional<SubroleAttributes>& attributes) {
-        if (!attributes) return;
-        std::string_view subrole = axSubrole(role, attributes->xmlRoles, attributes->tag);
-        read = subrole.empty() ? failed(kUnsupported) : AttributeRead{0, std::string(subrole)};
-      };
-      const AtspiElementHandle::PropertiesRead& made = element.propertiesRead();
-      if (!fixed.empty()) {
-        read = AttributeRead{0, std::string(fixed)};
-      } else if (made.command == command_ && made.properties && made.properties->attributes) {
-        answer(made.properties->attributes);
-      } else {
+        break;
+      case AttributeAnswer::noChildren:
+        read = AttributeRead{0, 0.0};
+        break;
+      case AttributeAnswer::labelledTargets:
+        readLabelledTargets(batch, element, read);
+        break;
+      case AttributeAnswer::namedFromContent:
+        // Unless the browser says so, the name may be computed from what the element holds:
+        // it is taken as such, the element gone or its attributes unreadable too.
+        read = AttributeRead{0, true};
         batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
-                   [answer](GVariant* reply, const GError*) {
+                   [&read, webKit = owner->webKit](GVariant* reply, const GError*) {
                      if (reply == nullptr) return;
                      GVariant* attributes = onlyValue(reply);
-                     answer(subroleAttributesIn(attributes));
+                     std::optional<bool> explicitName = explicitNameIn(attributes);
+                     std::optional<std::string> computedRole =
+                         objectAttributeIn(attributes, "computed-role");
                      g_variant_unref(attributes);
+                     // WebKit never says "explicit-name": its computed role tells instead.
+                     if (webKit && computedRole) {
+                       read = AttributeRead{0, isNamedFromContentRole(*computedRole)};
+                     } else if (explicitName) {
+                       read = AttributeRead{0, !*explicitName};
+                     }
                    });
+        break;
+      case AttributeAnswer::title:
+        titles.push_back(&read);
+        break;
+      case AttributeAnswer::description:
+        descriptions.push_back(&read);
+        break;
+      case AttributeAnswer::childCount:
+        childCounts.push_back(&read);
+        break;
+      case AttributeAnswer::staticText:
+        batch.call(owner, path, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1),
+                   G_VARIANT_TYPE("(s)"),
+                   [&read](GVariant* reply, const GError*) { read = textRead(reply); });
+        break;
+      case AttributeAnswer::subrole: {
+        std::string_view fixed = axSubrole(facts->role, "", "");
+        AtspiRole role = facts->role;
+        auto answer = [&read, role](const std::optional<SubroleAttributes>& attributes) {
+          if (!attributes) return;
+          std::string_view subrole = axSubrole(role, attributes->xmlRoles, attributes->tag);
+          read = subrole.empty() ? failed(kUnsupported) : AttributeRead{0, std::string(subrole)};
+        };
+        const AtspiElementHandle::PropertiesRead& made = element.propertiesRead();
+        if (!fixed.empty()) {
+          read = AttributeRead{0, std::string(fixed)};
+        } else if (made.command == command_ && made.properties && made.properties->attributes) {
+          answer(made.properties->attributes);
+        } else {
+          batch.call(owner, path, kAccessible, "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
+                     [answer](GVariant* reply, const GError*) {
+                       if (reply == nullptr) return;
+                       GVariant* attributes = onlyValue(reply);
+                       answer(subroleAttributesIn(attributes));
+                       g_variant_unref(attributes);
+                     });
+        }
+        break;
       }
-    } else if (attribute == "AXChildren") {
-      ChildrenDone answer = [&read](std::optional<std::vector<Element>> children) {
-        if (children) read = AttributeRead{0, std::move(*children)};
-      };
-      if (owner->webKit) {
-        readChildrenAndTextRuns(batch, element, [this, &batch, answer](auto children) {
-          if (!children) return answer(std::nullopt);
-          replaceAnonymousBoxes(batch, std::move(*children), answer);
+      case AttributeAnswer::children: {
+        ChildrenDone answer = [&read](std::optional<std::vector<Element>> children) {
+          if (children) read = AttributeRead{0, std::move(*children)};
+        };
+        if (owner->webKit) {
+          readChildrenAndTextRuns(batch, element, [this, &batch, answer](auto children) {
+            if (!children) return answer(std::nullopt);
+            replaceAnonymousBoxes(batch, std::move(*children), answer);
+          });
+        } else if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
+          readChildrenAndTextRuns(batch, element, std::move(answer));
+        } else {
+          readChildren(batch, element, std::move(answer));
+        }
+        break;
+      }
+      case AttributeAnswer::documentUrl: {
+        // Firefox keeps the address under "DocURL" and leaves "URI" empty.
+        auto ask = [owner, path, &batch](const char* name, CallBatch::Done done) {
+          batch.call(owner, path, "org.a11y.atspi.Document", "GetAttributeValue",
+                     g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), std::move(done));
+        };
+        ask("URI", [&read, ask](GVariant* reply, const GError*) {
+          read = textRead(reply);
+          auto* text = std::get_if<std::string>(&read.value);
+          if (read.result != 0 || text == nullptr || !text->empty()) return;
+          ask("DocURL", [&read](GVariant* docReply, const GError*) { read = textRead(docReply); });
         });
-      } else if (owner->keepsTextInElements && facts->axRole != kStaticTextRole) {
-        readChildrenAndTextRuns(batch, element, std::move(answer));
-      } else {
-        readChildren(batch, element, std::move(answer));
+        break;
       }
-    } else if (attribute == "AXURL" && facts->axRole == kWebAreaRole) {
-      // Firefox keeps the address under "DocURL" and leaves "URI" empty.
-      auto ask = [owner, path, &batch](const char* name, CallBatch::Done done) {
-        batch.call(owner, path, "org.a11y.atspi.Document", "GetAttributeValue",
-                   g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), std::move(done));
-      };
-      ask("URI", [&read, ask](GVariant* reply, const GError*) {
-        read = textRead(reply);
-        auto* text = std::get_if<std::string>(&read.value);
-        if (read.result != 0 || text == nullptr || !text->empty()) return;
-        ask("DocURL", [&read](GVariant* docReply, const GError*) { read = textRead(docReply); });
-      });
-    } else if (attribute == "AXURL" && facts->axRole == kLinkRole) {
-      batch.call(owner, path, "org.a11y.atspi.Hyperlink", "GetURI", g_variant_new("(i)", 0),
-                 G_VARIANT_TYPE("(s)"),
-                 [&read](GVariant* reply, const GError*) { read = textRead(reply); });
-    } else if (attribute == "AXFocusedWindow" && facts->axRole == "AXApplication") {
-      findActiveFrame(batch, element, [&read](Element frame) {
-        if (frame) read = AttributeRead{0, std::move(frame)};
-      });
-    } else {
-      read = failed(kUnsupported);
+      case AttributeAnswer::linkUrl:
+        batch.call(owner, path, "org.a11y.atspi.Hyperlink", "GetURI", g_variant_new("(i)", 0),
+                   G_VARIANT_TYPE("(s)"),
+                   [&read](GVariant* reply, const GError*) { read = textRead(reply); });
+        break;
+      case AttributeAnswer::activeFrame:
+        findActiveFrame(batch, element, [&read](Element frame) {
+          if (frame) read = AttributeRead{0, std::move(frame)};
+        });
+        break;
     }
   }
   if (titles.empty() && descriptions.empty()) {
@@ -1058,7 +1081,7 @@ void AtspiAccessibilityServices::takePageFacts(const AtspiElementHandle& element
 }
 
 AttributeRead AtspiAccessibilityServices::copyAttributeValue(const Element& element,
-                                                             std::string_view attribute) {
+                                                             Attribute attribute) {
   AttributeRequest request{&element, attribute};
   return copyAttributeValues(std::span<const AttributeRequest>(&request, 1)).front();
 }

@@ -49,7 +49,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   Element createApplication(int processIdentifier) override;
   /// Sets the time-out of every call, for all applications alike.
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, Attribute attribute) override;
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
   /// One Collection.GetMatches of each element, through all levels; none for an
@@ -152,7 +152,7 @@ class AtspiAccessibilityServices : public AccessibilityServices {
   void readRun(CallBatch& batch, const AtspiTextRunHandle& run,
                std::span<const AttributeRequest> requests, const std::vector<std::size_t>& indexes,
                std::vector<AttributeRead>& reads);
-  /// The elements `element` labels or describes, as "AXServesAsTitleForUIElements".
+  /// The elements `element` labels or describes, as servesAsTitleForUIElements.
   void readLabelledTargets(CallBatch& batch, const AtspiElementHandle& element,
                            AttributeRead& read);
   void readProperties(CallBatch& batch, const AtspiElementHandle& element,

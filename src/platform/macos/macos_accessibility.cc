@@ -35,7 +35,7 @@ Element MacAccessibilityServices::createApplication(int processIdentifier) {
 // describe the client, not the page, so the page is still changed only by a press.
 void MacAccessibilityServices::askForPageContent(AXUIElementRef application) {
   CFTypeRef role = nullptr;
-  AXUIElementCopyAttributeValue(application, name("AXRole"), &role);
+  AXUIElementCopyAttributeValue(application, name(Attribute::role), &role);
   CFHolder<CFTypeRef> readOnlyToAnnounce(role);
   if (AXUIElementSetAttributeValue(application, name("AXManualAccessibility"), kCFBooleanTrue) !=
       kAXErrorSuccess) {
@@ -50,7 +50,7 @@ void MacAccessibilityServices::setMessagingTimeout(const Element& application, d
 }
 
 AttributeRead MacAccessibilityServices::copyAttributeValue(const Element& element,
-                                                           std::string_view attribute) {
+                                                           Attribute attribute) {
   AXUIElementRef target = axElement(element);
   CFStringRef attributeName = name(attribute);
   if (target == nullptr || attributeName == nullptr) {

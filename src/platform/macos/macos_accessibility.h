@@ -29,7 +29,7 @@ class MacAccessibilityServices : public AccessibilityServices {
   /// Applies to requests made through `application` itself; requests through the elements
   /// read out of it keep the system's default time-out.
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, Attribute attribute) override;
   /// One AXUIElementCopyMultipleAttributeValues call per element, for all of that
   /// element's requests together.
   std::vector<AttributeRead> copyAttributeValues(
@@ -44,6 +44,9 @@ class MacAccessibilityServices : public AccessibilityServices {
   /// The CFString of an attribute or action name, made once per name; null when the name
   /// is not UTF-8.
   CFStringRef name(std::string_view text);
+  /// The attribute's CFString: the accessibility interface names each attribute as
+  /// attributeName does.
+  CFStringRef name(Attribute attribute) { return name(attributeName(attribute)); }
   void askForPageContent(AXUIElementRef application);
 
   std::map<std::string, CFHolder<CFStringRef>, std::less<>> names_;

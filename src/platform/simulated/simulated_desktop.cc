@@ -44,7 +44,7 @@ void SimulatedDesktop::fail(ElementId id, std::string_view attribute, int result
 }
 
 void SimulatedDesktop::setChildren(ElementId id, std::vector<ElementId> children) {
-  set(id, "AXChildren", ElementList{std::move(children)});
+  set(id, attributeName(Attribute::children), ElementList{std::move(children)});
 }
 
 void SimulatedDesktop::failReadsAtRandom(double rate, uint32_t seed) {
@@ -128,13 +128,22 @@ void SimulatedDesktop::setMessagingTimeout(const Element& application, double se
   log("timeout", nameOf(application), secondsText(seconds));
 }
 
-AttributeRead SimulatedDesktop::copyAttributeValue(const Element& element,
-                                                   std::string_view attribute) {
+AttributeRead SimulatedDesktop::copyAttributeValue(const Element& element, Attribute attribute) {
+  return copy(element, attributeName(attribute), &attribute);
+}
+
+AttributeRead SimulatedDesktop::copyAttributeNamed(const Element& element, std::string_view name) {
+  std::optional<Attribute> attribute = attributeNamed(name);
+  return copy(element, name, attribute ? &*attribute : nullptr);
+}
+
+AttributeRead SimulatedDesktop::copy(const Element& element, std::string_view name,
+                                     const Attribute* attribute) {
   std::optional<ElementId> id = idOf(element);
   bool known = id && *id >= 0 && *id < static_cast<ElementId>(elements_.size());
-  if (recordCalls) log("copy", known ? elements_[*id].name : "?", std::string(attribute));
+  if (recordCalls) log("copy", known ? elements_[*id].name : "?", std::string(name));
   if (!known) return AttributeRead{kInvalidElement, std::monostate{}};
-  if (beforeRead) beforeRead(*id, attribute);
+  if (beforeRead && attribute != nullptr) beforeRead(*id, *attribute);
   // The generator's raw output against the rate, not a standard distribution, so a seed
   // gives the same failures with every standard library.
   if (randomFailureRate_ > 0 && randomFailures_() < randomFailureRate_ * 4294967296.0) {
@@ -144,13 +153,13 @@ AttributeRead SimulatedDesktop::copyAttributeValue(const Element& element,
   if (e.showsPage) {
     auto page = pages.find(currentPage);
     if (page != pages.end()) {
-      auto found = page->second.attributes.find(attribute);
+      auto found = page->second.attributes.find(name);
       if (found != page->second.attributes.end()) {
         return AttributeRead{found->second.result, handOut(found->second.value)};
       }
     }
   }
-  auto found = e.attributes.find(attribute);
+  auto found = e.attributes.find(name);
   if (found == e.attributes.end()) return AttributeRead{kAttributeUnsupported, std::monostate{}};
   return AttributeRead{found->second.result, handOut(found->second.value)};
 }

@@ -86,9 +86,9 @@ class SimulatedDesktop : public AccessibilityServices,
   std::optional<RunningApplication> frontmost;
   std::map<std::string, Page, std::less<>> pages;
   std::string currentPage;
-  /// Called before every attribute read with the element and the attribute, so a test can
-  /// change the world in the middle of a command.
-  std::function<void(ElementId, std::string_view)> beforeRead;
+  /// Called before every read of an Attribute with the element and the attribute, so a
+  /// test can change the world in the middle of a command.
+  std::function<void(ElementId, Attribute)> beforeRead;
   /// Called by the simulator before each command line is answered; a world file's
   /// timeline sets it (and beforeRead and beforeLockCheck).
   std::function<void()> beforeCommand;
@@ -139,7 +139,11 @@ class SimulatedDesktop : public AccessibilityServices,
   void promptForTrust() override;
   Element createApplication(int processIdentifier) override;
   void setMessagingTimeout(const Element& application, double seconds) override;
-  AttributeRead copyAttributeValue(const Element& element, std::string_view attribute) override;
+  AttributeRead copyAttributeValue(const Element& element, Attribute attribute) override;
+  /// Copies the attribute stored under `name` as copyAttributeValue copies the attribute
+  /// of that name, for a stand-in of a platform that is asked by name (the macOS runtime
+  /// of the tests); beforeRead is called only for the name of an Attribute.
+  AttributeRead copyAttributeNamed(const Element& element, std::string_view name);
   /// Answers the requests one by one, each logged and served as copyAttributeValue does.
   std::vector<AttributeRead> copyAttributeValues(
       std::span<const AttributeRequest> requests) override;
@@ -161,6 +165,9 @@ class SimulatedDesktop : public AccessibilityServices,
  private:
   void log(std::string operation, std::string element, std::string argument);
   std::string nameOf(const Element& element) const;
+  // A read of the attribute stored under `name`; `attribute` is the Attribute of that
+  // name, or null.
+  AttributeRead copy(const Element& element, std::string_view name, const Attribute* attribute);
   AttributeValue handOut(const StoredValue& value) const;
 
   std::vector<SimulatedElement> elements_;

@@ -1,10 +1,15 @@
 #include "platform/simulated/timeline.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace dashbridge {
 namespace {
+
+// The attribute a loading page holds true, in the world's attributes.
+const std::string_view kBusy = attributeName(Attribute::elementBusy);
 
 void apply(SimulatedDesktop& desktop, const WorldChange& change) {
   if (change.page) desktop.currentPage = *change.page;
@@ -29,10 +34,10 @@ class TimelinePlayer {
       Loading& loading = loading_[name];
       loading.name = name;
       loading.remaining = observations;
-      if (auto own = attributes.find("AXElementBusy"); own != attributes.end()) {
+      if (auto own = attributes.find(kBusy); own != attributes.end()) {
         loading.ownBusy = own->second;
       }
-      attributes.insert_or_assign("AXElementBusy", SimulatedDesktop::StoredAttribute{0, true});
+      attributes.insert_or_assign(std::string(kBusy), SimulatedDesktop::StoredAttribute{0, true});
     }
   }
 
@@ -53,8 +58,8 @@ class TimelinePlayer {
     if (++lockChecks_ == 2) applySteps(during_);
   }
 
-  void beforeRead(SimulatedDesktop::ElementId id, std::string_view attribute) {
-    if (attribute != "AXElementBusy" || !desktop_.element(id).showsPage) return;
+  void beforeRead(SimulatedDesktop::ElementId id, Attribute attribute) {
+    if (attribute != Attribute::elementBusy || !desktop_.element(id).showsPage) return;
     auto loading = loading_.find(desktop_.currentPage);
     if (loading == loading_.end() || loading->second.remaining == 0 || loading->second.observed) {
       return;
@@ -81,9 +86,9 @@ class TimelinePlayer {
   void settle(const Loading& loading) {
     SimulatedDesktop::Attributes& attributes = desktop_.pages.at(loading.name).attributes;
     if (loading.ownBusy) {
-      attributes.insert_or_assign("AXElementBusy", *loading.ownBusy);
+      attributes.insert_or_assign(std::string(kBusy), *loading.ownBusy);
     } else {
-      attributes.erase("AXElementBusy");
+      attributes.erase(std::string(kBusy));
     }
   }
 
@@ -102,7 +107,7 @@ void followTimeline(SimulatedDesktop& desktop, Timeline timeline) {
   auto player = std::make_shared<TimelinePlayer>(desktop, std::move(timeline));
   desktop.beforeCommand = [player] { player->beforeCommand(); };
   desktop.beforeLockCheck = [player] { player->beforeLockCheck(); };
-  desktop.beforeRead = [player](SimulatedDesktop::ElementId id, std::string_view attribute) {
+  desktop.beforeRead = [player](SimulatedDesktop::ElementId id, Attribute attribute) {
     player->beforeRead(id, attribute);
   };
 }

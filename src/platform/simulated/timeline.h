@@ -31,7 +31,7 @@ struct Timeline {
     WorldChange change;
   };
   std::vector<Step> steps;  // in the world file's order
-  /// Pages that read as loading ("AXElementBusy" true) for their first n observations.
+  /// Pages that read as loading (busy true) for their first n observations.
   std::map<std::string, int, std::less<>> loading;
 };
 

@@ -1,20 +1,18 @@
 #include "platform/simulated/world_file.h"
 
-#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include <unicode/utf8.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/simulated/sample_world.h"
-#include "platform/simulated/timeline.h"
+#include "platform/simulated/timeline_file.h"
+#include "platform/simulated/world_json.h"
 
 namespace dashbridge {
 namespace {
@@ -30,240 +28,9 @@ constexpr int kFormat = 1;
 // the window), and shallow enough that building the elements one level per call stays
 // well within any thread's stack.
 constexpr int kMaxChildLevels = 256;
-// An error line stays a few hundred bytes long whatever the file: a place under a million
-// nested lists, a key of a megabyte or a long path is cut in the middle to these lengths.
-constexpr size_t kMaxPlaceBytes = 120;
-constexpr size_t kMaxMessageBytes = 160;
-constexpr size_t kMaxPathBytes = 120;
-
-// `text` as printable UTF-8: each byte of an ill-formed sequence and each control
-// character written as \xHH.
-std::string asText(std::string_view text) {
-  std::string out;
-  int32_t i = 0;
-  const auto length = static_cast<int32_t>(text.size());
-  while (i < length) {
-    int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(text.data(), i, length, c);
-    if (c >= 0x20 && c != 0x7f) {
-      out.append(text.substr(start, i - start));
-      continue;
-    }
-    for (int32_t k = start; k < i; ++k) {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
-      auto byte = static_cast<unsigned char>(text[k]);
-      out.append("\\x").push_back(kDigits[byte >> 4]);
-      out.push_back(kDigits[byte & 0xf]);
-    }
-  }
-  return out;
-}
-
-// UTF-8 `text` of at most `bound` bytes: its beginning and end around "...", cut between
-// characters.
-std::string shortened(std::string text, size_t bound) {
-  if (text.size() <= bound) return text;
-  auto isContinuation = [&text](size_t at) {
-    return (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
-  };
-  size_t head = (bound - 3) / 2;
-  size_t tail = text.size() - (bound - 3 - head);
-  while (head > 0 && isContinuation(head)) --head;
-  while (tail < text.size() && isContinuation(tail)) ++tail;
-  return text.substr(0, head) + "..." + text.substr(tail);
-}
-
-[[noreturn]] void fail(const std::string& where, const std::string& message) {
-  throw WorldFileError(shortened(where, kMaxPlaceBytes) + ": " +
-                       shortened(message, kMaxMessageBytes));
-}
-
-// The parser's own message, which may quote the bytes it stopped at.
-[[noreturn]] void failParsing(const std::string& message) {
-  throw WorldFileError(shortened(asText(message), kMaxMessageBytes));
-}
-
-// The text as a JSON string: quoted, control characters and quotes escaped, so that it
-// cannot break the line or the place it stands in.
-std::string inQuotes(std::string_view text) {
-  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-// A key made only of ASCII letters, digits, '_' and '-', written bare in a place.
-bool isPlainKey(std::string_view key) {
-  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-  });
-}
-
-// The place of a member: pages.list, or pages["my list"] for a key that is not plain.
-// `where` is taken by value, so that a place built step by step grows in place.
-std::string member(std::string where, std::string_view key) {
-  if (!isPlainKey(key)) {
-    where.append("[").append(inQuotes(key)).append("]");
-  } else if (where == "world") {
-    where = key;
-  } else {
-    where.append(".").append(key);
-  }
-  return where;
-}
-
-std::string item(std::string where, size_t index) {
-  where.append("[").append(std::to_string(index)).append("]");
-  return where;
-}
-
-// The text after nlohmann's "[json.exception.name.id] " prefix.
-std::string withoutPrefix(const char* what) {
-  std::string_view text(what);
-  size_t end = text.find("] ");
-  return std::string(end == std::string_view::npos ? text : text.substr(end + 2));
-}
-
-void checkKeys(const json& object, const std::string& where,
-               std::initializer_list<std::string_view> keys) {
-  if (!object.is_object()) fail(where, "expected an object");
-  for (const auto& entry : object.items()) {
-    if (std::find(keys.begin(), keys.end(), entry.key()) == keys.end()) {
-      fail(where, "unknown key " + inQuotes(entry.key()));
-    }
-  }
-}
-
-const json* find(const json& object, std::string_view key) {
-  auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::string textOf(const json& value, const std::string& where) {
-  if (!value.is_string()) fail(where, "expected a text");
-  return value.get<std::string>();
-}
-
-std::optional<std::string> optionalText(const json& object, std::string_view key,
-                                        const std::string& where) {
-  const json* value = find(object, key);
-  if (value == nullptr || value->is_null()) return std::nullopt;
-  return textOf(*value, member(where, key));
-}
-
-bool booleanOf(const json& value, const std::string& where) {
-  if (!value.is_boolean()) fail(where, "expected true or false");
-  return value.get<bool>();
-}
-
-int integerOf(const json& value, const std::string& where) {
-  if (!value.is_number_integer()) fail(where, "expected an integer");
-  bool inRange = value.is_number_unsigned()
-                     ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()}
-                     : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                           value.get<int64_t>() <= std::numeric_limits<int>::max();
-  if (!inRange) fail(where, "integer out of range");
-  return value.get<int>();
-}
-
-Url urlOf(const json& value, const std::string& where) {
-  std::optional<Url> url = Url::parse(textOf(value, where));
-  if (!url) fail(where, inQuotes(value.get<std::string>()) + " is not a URL");
-  return *url;
-}
-
-// A file's path as given, or quoted when a control character in it would break the line;
-// its bytes that are not text escaped, and a long one cut.
-std::string shownPath(const std::string& path) {
-  bool plain = std::none_of(path.begin(), path.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  return shortened(plain ? asText(path) : inQuotes(path), kMaxPathBytes);
-}
-
-// Builds the document from the parser's events and refuses a key written twice in one
-// object, which the parser's own builder would settle silently in favour of the last.
-class DocumentReader : public json::json_sax_t {
- public:
-  json document;
-
-  bool null() override { return add(nullptr); }
-  bool boolean(bool value) override { return add(value); }
-  bool number_integer(json::number_integer_t value) override { return add(value); }
-  bool number_unsigned(json::number_unsigned_t value) override { return add(value); }
-  bool number_float(json::number_float_t value, const json::string_t&) override {
-    return add(value);
-  }
-  bool string(json::string_t& value) override { return add(std::move(value)); }
-  bool binary(json::binary_t& value) override { return add(std::move(value)); }
-  bool start_object(size_t) override { return open(json::object()); }
-  bool end_object() override { return close(); }
-  bool start_array(size_t) override { return open(json::array()); }
-  bool end_array() override { return close(); }
-  bool key(json::string_t& key) override {
-    if (open_.back().container->contains(key)) {
-      fail(path(open_.size() - 1), "duplicate key " + inQuotes(key));
-    }
-    open_.back().key = std::move(key);
-    return true;
-  }
-  bool parse_error(size_t, const std::string&, const json::exception& e) override {
-    failParsing("not JSON: " + withoutPrefix(e.what()));
-  }
-
- private:
-  struct Open {
-    json* container;
-    std::string key;  // of the member being read, in an object
-  };
-
-  // Puts `value` where the parser is and returns where it went.
-  json* place(json value) {
-    if (open_.empty()) {
-      document = std::move(value);
-      return &document;
-    }
-    Open& parent = open_.back();
-    if (parent.container->is_array()) {
-      parent.container->push_back(std::move(value));
-      return &parent.container->back();
-    }
-    return &((*parent.container)[parent.key] = std::move(value));
-  }
-  bool add(json value) {
-    place(std::move(value));
-    return true;
-  }
-  bool open(json container) {
-    open_.push_back(Open{place(std::move(container)), {}});
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  // The place of the container open at `depth`, in the loader's notation.
-  std::string path(size_t depth) const {
-    std::string where = "world";
-    for (size_t i = 0; i < depth; ++i) {
-      const json& container = *open_[i].container;
-      where = container.is_array() ? item(std::move(where), container.size() - 1)
-                                   : member(std::move(where), open_[i].key);
-    }
-    return where;
-  }
-
-  std::vector<Open> open_;
-};
-
-json parse(std::string_view text) {
-  DocumentReader reader;
-  json::sax_parse(text.begin(), text.end(), &reader);
-  return std::move(reader.document);
-}
-
 // Builds the desktop in two passes: the first creates every element written in place
 // and learns the ids, so the second can resolve references in any direction.
-class WorldLoader {
+class WorldLoader : public WorldPartReader {
  public:
   std::unique_ptr<SimulatedDesktop> load(const json& world) {
     checkKeys(world, "world",
@@ -293,7 +60,7 @@ class WorldLoader {
     if (const json* v = find(world, "page")) {
       desktop_->currentPage = pageName(*v, "page");
     }
-    if (const json* v = find(world, "timeline")) followTimeline(*desktop_, timelineOf(*v));
+    if (const json* v = find(world, "timeline")) followTimeline(*desktop_, timelineOf(*v, *this));
     if (const json* v = find(world, "realWaits")) desktop_->realWaits = booleanOf(*v, "realWaits");
     return std::move(desktop_);
   }
@@ -356,7 +123,7 @@ class WorldLoader {
     return found->second;
   }
 
-  std::string pageName(const json& name, const std::string& where) {
+  std::string pageName(const json& name, const std::string& where) override {
     std::string text = textOf(name, where);
     if (pageNames_.count(text) == 0) fail(where, "no page is named " + inQuotes(text));
     return text;
@@ -392,10 +159,11 @@ class WorldLoader {
     return id;
   }
 
+  // The name the world stores a shorthand key's attribute under.
   static std::string_view shorthandAttribute(std::string_view key) {
-    if (key == "children") return "AXChildren";
+    if (key == "children") return attributeName(Attribute::children);
     for (const ShorthandKey& shorthand : kShorthandKeys) {
-      if (shorthand.key == key) return shorthand.attribute;
+      if (shorthand.key == key) return attributeName(shorthand.attribute);
     }
     throw std::out_of_range("no shorthand key");
   }
@@ -510,7 +278,8 @@ class WorldLoader {
     }
   }
 
-  std::optional<SessionDictionary> sessionOf(const json& session, const std::string& where) {
+  std::optional<SessionDictionary> sessionOf(const json& session,
+                                             const std::string& where) override {
     if (session.is_null()) return std::nullopt;
     if (!session.is_object()) fail(where, "expected an object or null");
     SessionDictionary dictionary;
@@ -533,8 +302,8 @@ class WorldLoader {
     return dictionary;
   }
 
-  static SimulatedDesktop::DefaultBrowser defaultBrowserOf(const json& browser,
-                                                           const std::string& where) {
+  SimulatedDesktop::DefaultBrowser defaultBrowserOf(const json& browser,
+                                                    const std::string& where) override {
     SimulatedDesktop::DefaultBrowser d;
     if (browser.is_null()) return d;
     checkKeys(browser, where, {"location", "bundleReadable", "bundleIdentifier"});
@@ -546,8 +315,8 @@ class WorldLoader {
     return d;
   }
 
-  static std::optional<RunningApplication> frontmostOf(const json& frontmost,
-                                                       const std::string& where) {
+  std::optional<RunningApplication> frontmostOf(const json& frontmost,
+                                                const std::string& where) override {
     if (frontmost.is_null()) return std::nullopt;
     checkKeys(frontmost, where, {"bundleIdentifier", "pid"});
     const json* pid = find(frontmost, "pid");
@@ -595,70 +364,6 @@ class WorldLoader {
     }
   }
 
-  // The scripted changes of a world: a list of steps, each of one kind.
-  Timeline timelineOf(const json& steps) {
-    if (!steps.is_array()) fail("timeline", "expected a list of steps");
-    Timeline timeline;
-    for (size_t i = 0; i < steps.size(); ++i) {
-      std::string where = item("timeline", i);
-      const json& step = steps[i];
-      if (!step.is_object()) fail(where, "expected an object");
-      if (step.contains("loading")) {
-        loadingStep(timeline, step, where);
-      } else if (step.contains("beforeCommand") || step.contains("duringCommand")) {
-        bool during = !step.contains("beforeCommand");
-        std::string_view when = during ? "duringCommand" : "beforeCommand";
-        checkKeys(
-            step, where,
-            {when, "page", "trusted", "session", "defaultBrowser", "openAccepted", "frontmost"});
-        timeline.steps.push_back({commandNumber(step, when, where), during, changeOf(step, where)});
-      } else {
-        fail(where, "expected a step with \"beforeCommand\", \"duringCommand\" or \"loading\"");
-      }
-    }
-    return timeline;
-  }
-
-  static int commandNumber(const json& step, std::string_view key, const std::string& where) {
-    int command = integerOf(*find(step, key), member(where, key));
-    if (command < 1) fail(member(where, key), "commands are counted from 1");
-    return command;
-  }
-
-  WorldChange changeOf(const json& step, const std::string& where) {
-    WorldChange change;
-    if (const json* v = find(step, "page")) change.page = pageName(*v, member(where, "page"));
-    if (const json* v = find(step, "trusted")) {
-      change.trusted = booleanOf(*v, member(where, "trusted"));
-    }
-    if (const json* v = find(step, "session")) {
-      change.session = sessionOf(*v, member(where, "session"));
-    }
-    if (const json* v = find(step, "defaultBrowser")) {
-      change.defaultBrowser = defaultBrowserOf(*v, member(where, "defaultBrowser"));
-    }
-    if (const json* v = find(step, "openAccepted")) {
-      change.openAccepted = booleanOf(*v, member(where, "openAccepted"));
-    }
-    if (const json* v = find(step, "frontmost")) {
-      change.frontmost = frontmostOf(*v, member(where, "frontmost"));
-    }
-    if (step.size() == 1) fail(where, "a step changes something");
-    return change;
-  }
-
-  void loadingStep(Timeline& timeline, const json& step, const std::string& where) {
-    checkKeys(step, where, {"loading", "observations"});
-    std::string page = pageName(*find(step, "loading"), member(where, "loading"));
-    const json* observations = find(step, "observations");
-    if (observations == nullptr) fail(where, "missing key \"observations\"");
-    int count = integerOf(*observations, member(where, "observations"));
-    if (count < 1) fail(member(where, "observations"), "a page loads for 1 observation or more");
-    if (!timeline.loading.emplace(page, count).second) {
-      fail(member(where, "loading"), "the page " + inQuotes(page) + " already has a loading step");
-    }
-  }
-
   std::unique_ptr<SimulatedDesktop> desktop_;
   std::map<const json*, ElementId> declared_;
   std::map<std::string, ElementId, std::less<>> ids_;
@@ -669,7 +374,7 @@ class WorldLoader {
 
 std::unique_ptr<SimulatedDesktop> loadWorld(std::string_view jsonText) {
   try {
-    return WorldLoader().load(parse(jsonText));
+    return WorldLoader().load(parseWorld(jsonText));
   } catch (const json::exception& e) {
     failParsing(withoutPrefix(e.what()));
   }

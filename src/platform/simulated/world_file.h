@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/attribute.h"
 #include "platform/simulated/simulated_desktop.h"
 
 namespace dashbridge {
@@ -19,17 +20,17 @@ class WorldFileError : public std::runtime_error {
 /// An element key of the world format that stands for one attribute.
 struct ShorthandKey {
   std::string_view key;
-  std::string_view attribute;
+  Attribute attribute;
 };
 
-/// The element keys that stand for one attribute each, but "children" ("AXChildren"), in
-/// the order the recorder writes them.
+/// The element keys that stand for one attribute each, but "children", in the order the
+/// recorder writes them. The world stores each under the attribute's name.
 inline constexpr ShorthandKey kShorthandKeys[] = {
-    {"role", "AXRole"},        {"subrole", "AXSubrole"},
-    {"title", "AXTitle"},      {"description", "AXDescription"},
-    {"value", "AXValue"},      {"url", "AXURL"},
-    {"enabled", "AXEnabled"},  {"selected", "AXSelected"},
-    {"busy", "AXElementBusy"}, {"focusedWindow", "AXFocusedWindow"}};
+    {"role", Attribute::role},        {"subrole", Attribute::subrole},
+    {"title", Attribute::title},      {"description", Attribute::description},
+    {"value", Attribute::value},      {"url", Attribute::url},
+    {"enabled", Attribute::enabled},  {"selected", Attribute::selected},
+    {"busy", Attribute::elementBusy}, {"focusedWindow", Attribute::focusedWindow}};
 
 /// The desktop a world file's JSON text describes. Throws WorldFileError.
 std::unique_ptr<SimulatedDesktop> loadWorld(std::string_view jsonText);

@@ -106,20 +106,23 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
                                             const std::vector<Element>& level) {
     std::vector<AttributeRequest> requests;
     for (const Element& element : level) {
-      for (const char* attribute : kAttributes) requests.push_back({&element, attribute});
+      for (Attribute attribute : kTreeAttributes) requests.push_back({&element, attribute});
     }
     return services.copyAttributeValues(requests);
   }
-  static constexpr const char* kAttributes[] = {
-      "AXRole",        "AXEnabled", "AXSelected", "AXChildren", "AXTitle",
-      "AXDescription", "AXValue",   "AXSubrole",  "AXURL",      "AXServesAsTitleForUIElements"};
+  static constexpr Attribute kTreeAttributes[] = {
+      Attribute::role,     Attribute::enabled,
+      Attribute::selected, Attribute::children,
+      Attribute::title,    Attribute::description,
+      Attribute::value,    Attribute::subrole,
+      Attribute::url,      Attribute::servesAsTitleForUIElements};
 
   // What `services` reads of the application's whole tree: every attribute of every
   // element, level by level from the focused window, as text.
   static std::vector<std::string> wholeTree(AtspiAccessibilityServices& services) {
     Element application = services.createApplication(FakeAtspiPeer::process());
     if (!application) return {"no application"};
-    AttributeRead window = services.copyAttributeValue(application, "AXFocusedWindow");
+    AttributeRead window = services.copyAttributeValue(application, Attribute::focusedWindow);
     std::vector<Element> level;
     if (const Element* frame = std::get_if<Element>(&window.value)) level.push_back(*frame);
     std::vector<std::string> seen;
@@ -128,7 +131,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
       std::vector<Element> next;
       for (std::size_t i = 0; i < reads.size(); ++i) {
         seen.push_back(shown(reads[i]));
-        if (i % 10 != 3) continue;  // the "AXChildren" reads
+        if (i % 10 != 3) continue;  // the children reads
         if (auto* kids = std::get_if<std::vector<Element>>(&reads[i].value); kids) {
           next.insert(next.end(), kids->begin(), kids->end());
         }
@@ -158,14 +161,14 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
     application_ = services_.createApplication(FakeAtspiPeer::process());
     if (!application_) return nullptr;
     services_.setMessagingTimeout(application_, seconds);
-    AttributeRead window = services_.copyAttributeValue(application_, "AXFocusedWindow");
+    AttributeRead window = services_.copyAttributeValue(application_, Attribute::focusedWindow);
     const Element* frame = std::get_if<Element>(&window.value);
     return frame != nullptr ? *frame : nullptr;
   }
 
   // The children of `element`, one read; empty when it cannot be read.
   std::vector<Element> childrenOf(const Element& element) {
-    AttributeRead children = services_.copyAttributeValue(element, "AXChildren");
+    AttributeRead children = services_.copyAttributeValue(element, Attribute::children);
     const auto* list = std::get_if<std::vector<Element>>(&children.value);
     return list != nullptr ? *list : std::vector<Element>();
   }
@@ -185,7 +188,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
 
   // Reads `attribute` of `element` with its reply spoiled from `from` to `to`.
   void expectFailedRead(const char* from, const char* to, const Element& element,
-                        const char* attribute) {
+                        Attribute attribute) {
     int messagesBefore = glibMessages;
     testing::internal::CaptureStderr();
     peer_.spoil(from, to);
@@ -210,14 +213,14 @@ TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   Element application = services_.createApplication(FakeAtspiPeer::process());
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 2.0);
-  AttributeRead window = services_.copyAttributeValue(application, "AXFocusedWindow");
+  AttributeRead window = services_.copyAttributeValue(application, Attribute::focusedWindow);
   ASSERT_EQ(window.result, 0);
   std::vector<Element> level{std::get<Element>(window.value)};
   std::vector<Element> all;
   for (int depth = 0; !level.empty() && depth < 5; ++depth) {
     std::vector<AttributeRead> reads = readAll(level);
     std::vector<Element> next;
-    for (std::size_t i = 3; i < reads.size(); i += 10) {  // the "AXChildren" reads
+    for (std::size_t i = 3; i < reads.size(); i += 10) {  // the children reads
       if (auto* kids = std::get_if<std::vector<Element>>(&reads[i].value); kids) {
         next.insert(next.end(), kids->begin(), kids->end());
       }
@@ -317,11 +320,11 @@ TEST_P(AtspiAccessibilityTest, ListsDescendantsInOneCallAndCountsChildrenWithThe
   ;
 
   peer_.forgetCalls();
-  std::vector<AttributeRequest> requests = {{&kids[0], "AXTitle"},
-                                            {&kids[0], "AXChildCount"},
-                                            {&kids[1], "AXChildCount"},
-                                            {&kids[4], "AXChildCount"},
-                                            {&kids[5], "AXChildCount"}};
+  std::vector<AttributeRequest> requests = {{&kids[0], Attribute::title},
+                                            {&kids[0], Attribute::childCount},
+                                            {&kids[1], Attribute::childCount},
+                                            {&kids[4], Attribute::childCount},
+                                            {&kids[5], Attribute::childCount}};
   std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
   EXPECT_EQ(std::get<std::string>(reads[0].value), "Websites");
   EXPECT_EQ(std::get<double>(reads[1].value), 0.0);
@@ -394,7 +397,7 @@ TEST_P(AtspiAccessibilityTest, TellsNamesFromContentByTheExplicitNameAttribute) 
                         {"attributes unanswered", page, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    AttributeRead read = services_.copyAttributeValue(c.element, "AXNamedFromContent");
+    AttributeRead read = services_.copyAttributeValue(c.element, Attribute::namedFromContent);
     if (!c.fromContent) {
       EXPECT_NE(read.result, 0);
       continue;
@@ -414,9 +417,9 @@ TEST_P(AtspiAccessibilityTest, AnApplicationThatStopsAnsweringCostsOneTimeOutPer
   for (int command = 0; command < 2; ++command) {
     services_.forgetReads();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(services_.copyAttributeValue(application_, "AXFocusedWindow").result, 0);
+    EXPECT_NE(services_.copyAttributeValue(application_, Attribute::focusedWindow).result, 0);
     EXPECT_NE(readAll({frame, page[0]})[0].result, 0);
-    EXPECT_NE(services_.copyAttributeValue(page[0], "AXRole").result, 0);
+    EXPECT_NE(services_.copyAttributeValue(page[0], Attribute::role).result, 0);
     EXPECT_NE(services_.press(page[0]), 0);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -458,7 +461,7 @@ TEST_P(AtspiAccessibilityTest, FindsTheActiveFrameByItsStatesAndNeverAsksTheCach
     Element window = focusedWindow(2.0);
     EXPECT_EQ(window != nullptr, c.found.has_value());
     if (window) {
-      EXPECT_EQ(std::get<std::string>(services_.copyAttributeValue(window, "AXRole").value),
+      EXPECT_EQ(std::get<std::string>(services_.copyAttributeValue(window, Attribute::role).value),
                 "AXWindow");
       EXPECT_EQ(childrenOf(window).size(), *c.found == "/frame" ? 1u : 0u);
     }
@@ -484,7 +487,7 @@ TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
   auto roles = [&] {
     services_.forgetReads();
     std::vector<AttributeRequest> requests;
-    for (const Element& item : items) requests.push_back({&item, "AXRole"});
+    for (const Element& item : items) requests.push_back({&item, Attribute::role});
     std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
     std::vector<std::string> texts;
     for (const AttributeRead& read : reads) {
@@ -498,7 +501,7 @@ TEST_P(AtspiAccessibilityTest, RepliesAfterTheTimeOutAreNotTakenForLaterCalls) {
 
   peer_.answerAfter(400);
   services_.forgetReads();
-  EXPECT_NE(services_.copyAttributeValue(items[0], "AXRole").result, 0);
+  EXPECT_NE(services_.copyAttributeValue(items[0], Attribute::role).result, 0);
   peer_.answerAfter(0);
   EXPECT_EQ(roles(), before);  // the late replies come while these are read, or before
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -519,7 +522,7 @@ TEST_P(AtspiAccessibilityTest, CallsEndWhenTheConnectionCloses) {
     peer_.closeConnections();
   });
   auto start = std::chrono::steady_clock::now();
-  EXPECT_NE(services_.copyAttributeValue(frame, "AXRole").result, 0);
+  EXPECT_NE(services_.copyAttributeValue(frame, Attribute::role).result, 0);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   quit.join();
   EXPECT_LT(seconds, 1.0);
@@ -571,7 +574,7 @@ TEST_P(AtspiAccessibilityTest, GivesTheBusyStateOfAnEntryFieldFromItsStates) {
     peer_.answer("/entry", "GetState", states(kShown | kEditable | (busy ? kBusy : 0)));
     services_.forgetReads();
     peer_.forgetCalls();
-    AttributeRead read = services_.copyAttributeValue(items[1], "AXElementBusy");
+    AttributeRead read = services_.copyAttributeValue(items[1], Attribute::elementBusy);
     ASSERT_EQ(read.result, 0);
     EXPECT_EQ(std::get<bool>(read.value), busy);
     for (const FakeAtspiPeer::Call& call : peer_.calls()) {
@@ -602,9 +605,9 @@ TEST_P(AtspiAccessibilityTest, ReadsNothingOfAnElementWhoseStatesSayItIsGone) {
     SCOPED_TRACE(c.what);
     peer_.answer("/button", "GetState", states(c.states));
     services_.forgetReads();
-    for (const char* attribute : {"AXRole", "AXTitle", "AXEnabled"}) {
+    for (Attribute attribute : {Attribute::role, Attribute::title, Attribute::enabled}) {
       EXPECT_EQ(services_.copyAttributeValue(items[0], attribute).result == 0, c.readable)
-          << attribute;
+          << attributeName(attribute);
     }
   }
 }
@@ -614,13 +617,13 @@ TEST_P(AtspiAccessibilityTest, ReadsNothingOfAnElementWhoseStatesSayItIsGone) {
 TEST_P(AtspiAccessibilityTest, AReplyWhoseTextIsNotUtf8IsAFailedRead) {
   std::vector<Element> items = pageChildren(2.0);
   ASSERT_FALSE(items.empty());
-  expectFailedRead("Websites", "Web\xffites", items[0], "AXTitle");
+  expectFailedRead("Websites", "Web\xffites", items[0], Attribute::title);
 }
 
 TEST_P(AtspiAccessibilityTest, AReplyWithAnInvalidObjectPathIsAFailedRead) {
   Element page = webArea(2.0);
   ASSERT_TRUE(page);
-  expectFailedRead("/button", "//utton", page, "AXChildren");
+  expectFailedRead("/button", "//utton", page, Attribute::children);
 }
 
 // A program beside the browser answers every call over the bus before the callee does,
@@ -734,7 +737,7 @@ TEST_P(AtspiAccessibilityTest, AtTheDeadlineTheCommandsReadsEnd) {
   Element application = services.createApplication(FakeAtspiPeer::process());
   ASSERT_TRUE(application);
   services.setMessagingTimeout(application, 0.3);
-  AttributeRead window = services.copyAttributeValue(application, "AXFocusedWindow");
+  AttributeRead window = services.copyAttributeValue(application, Attribute::focusedWindow);
   ASSERT_EQ(window.result, 0);
   peer_.answerAfter(250);
   auto start = std::chrono::steady_clock::now();
@@ -743,8 +746,8 @@ TEST_P(AtspiAccessibilityTest, AtTheDeadlineTheCommandsReadsEnd) {
   for (; !level.empty(); ++depth) {
     std::vector<AttributeRequest> requests;
     for (const Element& element : level) {
-      requests.push_back({&element, "AXRole"});
-      requests.push_back({&element, "AXChildren"});
+      requests.push_back({&element, Attribute::role});
+      requests.push_back({&element, Attribute::children});
     }
     std::vector<AttributeRead> reads = services.copyAttributeValues(requests);
     std::vector<Element> next;
@@ -798,8 +801,8 @@ TEST_P(AtspiAccessibilityTest, ChildrenClaimedPastTheBoundAreNeverAskedFor) {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     auto start = std::chrono::steady_clock::now();
-    std::vector<AttributeRead> reads = services_.copyAttributeValues(
-        std::vector<AttributeRequest>{{&items[0], "AXChildren"}, {&items[4], "AXChildren"}});
+    std::vector<AttributeRead> reads = services_.copyAttributeValues(std::vector<AttributeRequest>{
+        {&items[0], Attribute::children}, {&items[4], Attribute::children}});
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage after{};
@@ -832,7 +835,7 @@ TEST_P(AtspiAccessibilityTest, AReplyLongerThanAnyAskedForIsNotTaken) {
                "({'Name': <'" + std::string(17 * 1024 * 1024, 'x') + "'>, 'Description': <''>},)");
   services_.forgetReads();
   auto start = std::chrono::steady_clock::now();
-  EXPECT_NE(services_.copyAttributeValue(items[0], "AXTitle").result, 0);
+  EXPECT_NE(services_.copyAttributeValue(items[0], Attribute::title).result, 0);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 2.0);
   EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::unanswered);
@@ -856,7 +859,7 @@ TEST_P(AtspiAccessibilityTest, AListOfChildrenPastTheBoundIsNotTaken) {
     }
     peer_.answer("/button", "GetChildren", "(@a(so) [" + many + "],)");
     services_.forgetReads();
-    AttributeRead read = services_.copyAttributeValue(items[0], "AXChildren");
+    AttributeRead read = services_.copyAttributeValue(items[0], Attribute::children);
     EXPECT_EQ(services_.readsCutOff(), c.pastBound ? ReadsCutOff::pastBound : ReadsCutOff::none);
     EXPECT_EQ(read.result == 0, !c.pastBound);
   }
@@ -888,9 +891,9 @@ TEST_P(DirectConnectionTest, IsTakenOnlyFromTheApplicationsOwnProcess) {
     AtspiAccessibilityServices services;
     Element application = services.createApplication(c.process);
     ASSERT_TRUE(application);
-    AttributeRead window = services.copyAttributeValue(application, "AXFocusedWindow");
+    AttributeRead window = services.copyAttributeValue(application, Attribute::focusedWindow);
     ASSERT_EQ(window.result, 0);
-    EXPECT_EQ(services.copyAttributeValue(std::get<Element>(window.value), "AXRole").value,
+    EXPECT_EQ(services.copyAttributeValue(std::get<Element>(window.value), Attribute::role).value,
               AttributeValue(std::string("AXWindow")));
     bool direct = false;
     for (const FakeAtspiPeer::Call& call : peer_.calls()) direct = direct || !call.hasDestination;
@@ -907,13 +910,13 @@ TEST_P(DirectConnectionTest, OneThatClosesIsMadeAgain) {
   ASSERT_TRUE(frame);
   peer_.closeDirectConnections();
   services_.forgetReads();
-  EXPECT_NE(services_.copyAttributeValue(frame, "AXRole").result, 0);
+  EXPECT_NE(services_.copyAttributeValue(frame, Attribute::role).result, 0);
   EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::unanswered);
   services_.forgetReads();
   peer_.forgetCalls();
   frame = focusedWindow(2.0);
   ASSERT_TRUE(frame);
-  EXPECT_EQ(services_.copyAttributeValue(frame, "AXRole").value,
+  EXPECT_EQ(services_.copyAttributeValue(frame, Attribute::role).value,
             AttributeValue(std::string("AXWindow")));
   EXPECT_EQ(services_.readsCutOff(), ReadsCutOff::none);
   bool direct = false;
@@ -1135,8 +1138,8 @@ TEST_P(WebKitTreeTest, TellsNamesFromContentByTheComputedRole) {
   servePage();
   std::vector<Element> page = pageChildren(2.0);
   ASSERT_EQ(page.size(), 4u);
-  std::vector<AttributeRequest> requests = {{&page[2], "AXNamedFromContent"},
-                                            {&page[3], "AXNamedFromContent"}};
+  std::vector<AttributeRequest> requests = {{&page[2], Attribute::namedFromContent},
+                                            {&page[3], Attribute::namedFromContent}};
   std::vector<AttributeRead> reads = services_.copyAttributeValues(requests);
   EXPECT_FALSE(std::get<bool>(reads[0].value)) << "a group is named by the page's author";
   EXPECT_TRUE(std::get<bool>(reads[1].value)) << "a paragraph may be named from its text";
@@ -1147,7 +1150,7 @@ TEST_P(WebKitTreeTest, AnAnonymousBoxWhoseChildrenCannotBeReadFailsTheRead) {
   peer_.answer("/box", "GetChildren", "('not a list',)");
   Element page = webArea(2.0);
   ASSERT_TRUE(page);
-  EXPECT_NE(services_.copyAttributeValue(page, "AXChildren").result, 0);
+  EXPECT_NE(services_.copyAttributeValue(page, Attribute::children).result, 0);
 }
 
 // Epiphany's window: a stateless application root, and in the frame GTK's stateless
@@ -1192,7 +1195,7 @@ TEST_P(TextInElementsTest, EpiphanysWebViewStandsForTheSelectedTab) {
   serve("/page", 95, kShown, {});
   peer_.forgetCalls();
   const auto& viewChildren = std::get<std::vector<Element>>(reads[3].value);
-  EXPECT_NE(services_.copyAttributeValue(viewChildren.front(), "AXRole").result, 0);
+  EXPECT_NE(services_.copyAttributeValue(viewChildren.front(), Attribute::role).result, 0);
   EXPECT_NE(services_.press(viewChildren.front()), 0);
   for (const FakeAtspiPeer::Call& call : peer_.calls())
     EXPECT_NE(call.path, "/page") << call.member;

@@ -126,10 +126,10 @@ class PageFactsTest : public testing::Test {
   Element page() {
     Element application = services_.createApplication(FakeAtspiPeer::process());
     if (!application) return nullptr;
-    AttributeRead window = services_.copyAttributeValue(application, "AXFocusedWindow");
+    AttributeRead window = services_.copyAttributeValue(application, Attribute::focusedWindow);
     const Element* frame = std::get_if<Element>(&window.value);
     if (frame == nullptr) return nullptr;
-    AttributeRead children = services_.copyAttributeValue(*frame, "AXChildren");
+    AttributeRead children = services_.copyAttributeValue(*frame, Attribute::children);
     const auto* kids = std::get_if<std::vector<Element>>(&children.value);
     return kids != nullptr && !kids->empty() ? kids->front() : nullptr;
   }
@@ -139,11 +139,11 @@ class PageFactsTest : public testing::Test {
   std::vector<std::string> structure(const std::vector<Element>& elements) {
     std::vector<AttributeRequest> requests;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-      for (const char* attribute :
-           {"AXRole", "AXEnabled", "AXElementBusy", "AXSubrole", "AXChildCount"}) {
+      for (Attribute attribute : {Attribute::role, Attribute::enabled, Attribute::elementBusy,
+                                  Attribute::subrole, Attribute::childCount}) {
         requests.push_back({&elements[i], attribute});
       }
-      if (objects_[i].role == 37) requests.push_back({&elements[i], "AXSelected"});
+      if (objects_[i].role == 37) requests.push_back({&elements[i], Attribute::selected});
     }
     std::vector<std::string> seen;
     for (const AttributeRead& read : services_.copyAttributeValues(requests)) {

@@ -48,7 +48,7 @@ class MacBindingTest : public ::testing::Test {
         CFHolder<AXUIElementRef>(macos_runtime::makeElement(id(name), "the test")));
   }
 
-  AttributeRead read(std::string_view name, std::string_view attribute) {
+  AttributeRead read(std::string_view name, Attribute attribute) {
     return services_->copyAttributeValue(element(name), attribute);
   }
 

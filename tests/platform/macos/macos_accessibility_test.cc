@@ -18,7 +18,8 @@ constexpr std::string_view kWorld = R"({
     "id": "app", "role": "AXApplication", "focusedWindow": "window",
     "children": [{
       "id": "window", "role": "AXWindow", "title": "Dashboard",
-      "attributes": {"AXHelp": {"none": true}, "AXDescription": {"error": -25212, "text": "stale"}},
+      "attributes": {"AXChildCount": {"none": true},
+                     "AXDescription": {"error": -25212, "text": "stale"}},
       "children": [
         {"id": "tab", "role": "AXRadioButton", "selected": true, "value": 1},
         {"id": "next", "role": "AXButton", "press": {"page": "next"}},
@@ -69,23 +70,24 @@ TEST_F(MacAccessibilityTest, MultipleValuesAnswerEachRequestInItsPlace) {
   Element area = element("area");
   Element missing = services_->createApplication(99);
   std::vector<AttributeRequest> requests = {
-      {&window, "AXRole"},
-      {&tab, "AXSelected"},
-      {&window, "AXTitle"},
-      {&missing, "AXRole"},
-      {&window, "AXHelp"},
-      {&tab, "AXNoSuchAttribute"},
-      {&window, "AXDescription"},
-      {&area, "AXURL"},
-      {&tab, "AXValue"},
-      {&window, "AXChildren"},
-      {&window, "AXFocusedWindow"},
-      {&missing, "AXTitle"},
+      {&window, Attribute::role},
+      {&tab, Attribute::selected},
+      {&window, Attribute::title},
+      {&missing, Attribute::role},
+      {&window, Attribute::childCount},
+      {&tab, Attribute::namedFromContent},
+      {&window, Attribute::description},
+      {&area, Attribute::url},
+      {&tab, Attribute::value},
+      {&window, Attribute::children},
+      {&window, Attribute::focusedWindow},
+      {&missing, Attribute::title},
   };
   std::vector<AttributeRead> bulk = services_->copyAttributeValues(requests);
   ASSERT_EQ(bulk.size(), requests.size());
   for (size_t i = 0; i < requests.size(); ++i) {
-    SCOPED_TRACE(std::string(requests[i].attribute) + " of request " + std::to_string(i));
+    SCOPED_TRACE(std::string(attributeName(requests[i].attribute)) + " of request " +
+                 std::to_string(i));
     EXPECT_TRUE(sameRead(
         bulk[i], services_->copyAttributeValue(*requests[i].element, requests[i].attribute)));
   }
@@ -97,7 +99,8 @@ TEST_F(MacAccessibilityTest, MultipleValuesAnswerEachRequestInItsPlace) {
 TEST_F(MacAccessibilityTest, MultipleValuesFailTogetherWhenTheCallFails) {
   desktop_->trusted = false;
   Element window = element("window");
-  std::vector<AttributeRequest> requests = {{&window, "AXRole"}, {&window, "AXTitle"}};
+  std::vector<AttributeRequest> requests = {{&window, Attribute::role},
+                                            {&window, Attribute::title}};
   for (const AttributeRead& read : services_->copyAttributeValues(requests)) {
     EXPECT_EQ(read.result, kAXErrorAPIDisabled);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(read.value));

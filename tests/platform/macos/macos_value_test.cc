@@ -19,9 +19,9 @@ constexpr std::string_view kWorld = R"({
     "children": [{
       "id": "window", "role": "AXWindow", "title": "  Dashboard \n",
       "attributes": {
-        "AXValue": {"number": 1}, "AXSize": {"other": true}, "AXHelp": {"none": true},
+        "AXValue": {"number": 1}, "AXSubrole": {"other": true}, "AXChildCount": {"none": true},
         "AXDescription": {"error": -25212, "text": "stale"},
-        "AXPlaceholderValue": {"error": -25204}
+        "AXServesAsTitleForUIElements": {"error": -25204}
       },
       "children": [
         {"id": "tab", "role": "AXRadioButton", "selected": true, "enabled": false},
@@ -37,14 +37,14 @@ class MacValueTest : public MacBindingTest {
 };
 
 TEST_F(MacValueTest, EachValueTypeReadsAsItsKind) {
-  EXPECT_EQ(std::get<std::string>(read("window", "AXTitle").value), "  Dashboard \n");
-  EXPECT_EQ(std::get<bool>(read("tab", "AXSelected").value), true);
-  EXPECT_EQ(std::get<bool>(read("tab", "AXEnabled").value), false);
-  EXPECT_EQ(std::get<double>(read("window", "AXValue").value), 1);
-  EXPECT_EQ(std::get<Url>(read("area", "AXURL").value).text(),
+  EXPECT_EQ(std::get<std::string>(read("window", Attribute::title).value), "  Dashboard \n");
+  EXPECT_EQ(std::get<bool>(read("tab", Attribute::selected).value), true);
+  EXPECT_EQ(std::get<bool>(read("tab", Attribute::enabled).value), false);
+  EXPECT_EQ(std::get<double>(read("window", Attribute::value).value), 1);
+  EXPECT_EQ(std::get<Url>(read("area", Attribute::url).value).text(),
             "https://dashboard.example.com/websites/list");
-  EXPECT_TRUE(std::holds_alternative<OtherValue>(read("window", "AXSize").value));
-  AttributeRead none = read("window", "AXHelp");
+  EXPECT_TRUE(std::holds_alternative<OtherValue>(read("window", Attribute::subrole).value));
+  AttributeRead none = read("window", Attribute::childCount);
   EXPECT_EQ(none.result, 0);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(none.value));
 }
@@ -54,14 +54,14 @@ TEST_F(MacValueTest, EachValueTypeReadsAsItsKind) {
 TEST_F(MacValueTest, ElementsOfTwoCopiesAreEqualAndHashAlike) {
   Element application = services_->createApplication(7);
   Element first =
-      std::get<Element>(services_->copyAttributeValue(application, "AXFocusedWindow").value);
+      std::get<Element>(services_->copyAttributeValue(application, Attribute::focusedWindow).value);
   Element second =
-      std::get<Element>(services_->copyAttributeValue(application, "AXFocusedWindow").value);
+      std::get<Element>(services_->copyAttributeValue(application, Attribute::focusedWindow).value);
   EXPECT_NE(axElement(first), axElement(second));
   EXPECT_TRUE(services_->equal(first, second));
   EXPECT_EQ(services_->hash(first), services_->hash(second));
   std::vector<Element> children =
-      std::get<std::vector<Element>>(read("window", "AXChildren").value);
+      std::get<std::vector<Element>>(read("window", Attribute::children).value);
   ASSERT_EQ(children.size(), 2u);
   EXPECT_TRUE(services_->equal(children[0], element("tab")));
   EXPECT_FALSE(services_->equal(children[0], children[1]));
@@ -71,10 +71,11 @@ TEST_F(MacValueTest, ElementsOfTwoCopiesAreEqualAndHashAlike) {
 // The children of a copied list outlive the list, which the binding releases at once.
 TEST_F(MacValueTest, ListMembersOutliveTheList) {
   std::vector<Element> children =
-      std::get<std::vector<Element>>(read("window", "AXChildren").value);
+      std::get<std::vector<Element>>(read("window", Attribute::children).value);
   ASSERT_EQ(children.size(), 2u);
-  EXPECT_EQ(std::get<std::string>(services_->copyAttributeValue(children[1], "AXRole").value),
-            "AXWebArea");
+  EXPECT_EQ(
+      std::get<std::string>(services_->copyAttributeValue(children[1], Attribute::role).value),
+      "AXWebArea");
 }
 
 TEST_F(MacValueTest, AListWithAMemberThatIsNoElementIsNoList) {
@@ -88,7 +89,7 @@ TEST_F(MacValueTest, AListWithAMemberThatIsNoElementIsNoList) {
                     CFRelease(members[1]);
                     return static_cast<CFTypeRef>(array);
                   }});
-  EXPECT_TRUE(std::holds_alternative<OtherValue>(read("window", "AXChildren").value));
+  EXPECT_TRUE(std::holds_alternative<OtherValue>(read("window", Attribute::children).value));
 }
 
 TEST_F(MacValueTest, AnEmptyListIsAnEmptyListOfElements) {
@@ -97,7 +98,7 @@ TEST_F(MacValueTest, AnEmptyListIsAnEmptyListOfElements) {
                     return static_cast<CFTypeRef>(
                         CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks));
                   }});
-  EXPECT_TRUE(std::get<std::vector<Element>>(read("window", "AXChildren").value).empty());
+  EXPECT_TRUE(std::get<std::vector<Element>>(read("window", Attribute::children).value).empty());
 }
 
 TEST_F(MacValueTest, TextsKeepEveryCharacterAndMarkALoneSurrogate) {
@@ -119,7 +120,7 @@ TEST_F(MacValueTest, TextsKeepEveryCharacterAndMarkALoneSurrogate) {
     mac_->serveRaw(id("window"), "AXTitle",
                    {kAXErrorSuccess,
                     [&c] { return static_cast<CFTypeRef>(macos_runtime::makeString(c.units)); }});
-    EXPECT_EQ(std::get<std::string>(read("window", "AXTitle").value), c.text);
+    EXPECT_EQ(std::get<std::string>(read("window", Attribute::title).value), c.text);
   }
 }
 
@@ -148,7 +149,7 @@ TEST_F(MacValueTest, AURLReadsAsItsAbsoluteURL) {
                       if (base != nullptr) CFRelease(base);
                       return static_cast<CFTypeRef>(url);
                     }});
-    EXPECT_EQ(std::get<Url>(read("area", "AXURL").value).text(), c.absolute);
+    EXPECT_EQ(std::get<Url>(read("area", Attribute::url).value).text(), c.absolute);
   }
 }
 
@@ -169,7 +170,7 @@ TEST_F(MacValueTest, EachResultCodeComesThroughWithNoValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     desktop_->fail(id("window"), "AXTitle", c.result);
-    AttributeRead failed = read("window", "AXTitle");
+    AttributeRead failed = read("window", Attribute::title);
     EXPECT_EQ(failed.result, c.result);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(failed.value));
   }
@@ -177,17 +178,18 @@ TEST_F(MacValueTest, EachResultCodeComesThroughWithNoValue) {
 
 // A failed copy that still hands back a value: the value is released, not kept.
 TEST_F(MacValueTest, AFailedCopyWithAValueGivesNoValue) {
-  AttributeRead failed = read("window", "AXDescription");
+  AttributeRead failed = read("window", Attribute::description);
   EXPECT_EQ(failed.result, kAXErrorNoValue);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(failed.value));
 }
 
 TEST_F(MacValueTest, TheWorldsFailuresGiveTheirCodes) {
-  EXPECT_EQ(read("window", "AXNoSuchAttribute").result, kAXErrorAttributeUnsupported);
+  EXPECT_EQ(read("window", Attribute::namedFromContent).result, kAXErrorAttributeUnsupported);
   Element missing = services_->createApplication(99);
-  EXPECT_EQ(services_->copyAttributeValue(missing, "AXRole").result, kAXErrorInvalidUIElement);
+  EXPECT_EQ(services_->copyAttributeValue(missing, Attribute::role).result,
+            kAXErrorInvalidUIElement);
   desktop_->trusted = false;
-  EXPECT_EQ(read("window", "AXTitle").result, kAXErrorAPIDisabled);
+  EXPECT_EQ(read("window", Attribute::title).result, kAXErrorAPIDisabled);
 }
 
 // The time-out is set on the application element and holds for requests made through it,
@@ -196,10 +198,10 @@ TEST_F(MacValueTest, TheMessagingTimeOutHoldsForTheApplicationElement) {
   Element application = services_->createApplication(7);
   services_->setMessagingTimeout(application, 2.0);
   desktop_->fail(id("app"), "AXFocusedWindow", kAXErrorCannotComplete);
-  EXPECT_EQ(services_->copyAttributeValue(application, "AXFocusedWindow").result,
+  EXPECT_EQ(services_->copyAttributeValue(application, Attribute::focusedWindow).result,
             kAXErrorCannotComplete);
   EXPECT_EQ(mac_->secondsWaited(), 2.0);
-  EXPECT_EQ(read("window", "AXPlaceholderValue").result, kAXErrorCannotComplete);
+  EXPECT_EQ(read("window", Attribute::servesAsTitleForUIElements).result, kAXErrorCannotComplete);
   EXPECT_EQ(mac_->secondsWaited(), 2.0 + StandInMac::kDefaultMessagingTimeout);
 }
 

@@ -23,7 +23,7 @@ TEST(SimulatedDesktopTest, HandlesOfOneElementAreEqualButDistinct) {
   EXPECT_FALSE(desktop.equal(first, nullptr));
 
   desktop.setChildren(a, {b, b});
-  AttributeRead read = desktop.copyAttributeValue(first, "AXChildren");
+  AttributeRead read = desktop.copyAttributeValue(first, Attribute::children);
   auto& children = std::get<std::vector<Element>>(read.value);
   ASSERT_EQ(children.size(), 2u);
   EXPECT_NE(children[0], children[1]);
@@ -42,18 +42,19 @@ TEST(SimulatedDesktopTest, TheShownPageStandsOverTheElementsOwnAttributes) {
   desktop.pages["p"].attributes["AXURL"] = {0, *Url::parse("https://page/")};
   desktop.pages["p"].attributes["AXTitle"] = {-25204, std::monostate{}};
 
-  auto read = [&](ElementId id, std::string_view attribute) {
+  auto read = [&](ElementId id, Attribute attribute) {
     return desktop.copyAttributeValue(desktop.handle(id), attribute);
   };
-  EXPECT_EQ(read(webArea, "AXURL").value, AttributeValue(*Url::parse("https://own/")))
+  EXPECT_EQ(read(webArea, Attribute::url).value, AttributeValue(*Url::parse("https://own/")))
       << "no page is shown yet";
   desktop.currentPage = "p";
-  EXPECT_EQ(read(webArea, "AXURL").value, AttributeValue(*Url::parse("https://page/")));
-  EXPECT_EQ(read(webArea, "AXTitle").result, -25204) << "a page's failed read stands over too";
-  EXPECT_EQ(read(webArea, "AXRole").value, AttributeValue(std::string("AXWebArea")));
-  EXPECT_EQ(read(plain, "AXURL").value, AttributeValue(*Url::parse("https://own/")));
+  EXPECT_EQ(read(webArea, Attribute::url).value, AttributeValue(*Url::parse("https://page/")));
+  EXPECT_EQ(read(webArea, Attribute::title).result, -25204)
+      << "a page's failed read stands over too";
+  EXPECT_EQ(read(webArea, Attribute::role).value, AttributeValue(std::string("AXWebArea")));
+  EXPECT_EQ(read(plain, Attribute::url).value, AttributeValue(*Url::parse("https://own/")));
   desktop.currentPage = "gone";
-  EXPECT_EQ(read(webArea, "AXURL").value, AttributeValue(*Url::parse("https://own/")));
+  EXPECT_EQ(read(webArea, Attribute::url).value, AttributeValue(*Url::parse("https://own/")));
 }
 
 TEST(SimulatedDesktopTest, ASuccessfulPressSwitchesThePage) {
@@ -83,10 +84,11 @@ TEST(SimulatedDesktopTest, LogsEveryCallByElementName) {
 
   Element root = desktop.createApplication(7);
   desktop.setMessagingTimeout(root, 2.0);
-  desktop.copyAttributeValue(root, "AXRole");
-  desktop.copyAttributeValue(desktop.handle(unnamed), "AXRole");
+  desktop.copyAttributeValue(root, Attribute::role);
+  desktop.copyAttributeValue(desktop.handle(unnamed), Attribute::role);
   desktop.press(root);
-  EXPECT_EQ(desktop.copyAttributeValue(desktop.createApplication(8), "AXRole").result, -25202)
+  EXPECT_EQ(desktop.copyAttributeValue(desktop.createApplication(8), Attribute::role).result,
+            -25202)
       << "no application has that process";
   EXPECT_FALSE(desktop.bundleAt("/Other.app")) << "only the default browser's bundle is known";
   EXPECT_EQ(desktop.bundleAt("/B.app")->bundleIdentifier, "org.example.b");
@@ -104,7 +106,7 @@ TEST(SimulatedDesktopTest, LogsEveryCallByElementName) {
 
   desktop.clearCalls();
   desktop.recordCalls = false;
-  desktop.copyAttributeValue(root, "AXRole");
+  desktop.copyAttributeValue(root, Attribute::role);
   EXPECT_TRUE(desktop.calls().empty());
 }
 
@@ -112,10 +114,10 @@ TEST(SimulatedDesktopTest, BeforeReadCanChangeTheWorldInTheMiddleOfACommand) {
   SimulatedDesktop desktop;
   ElementId e = desktop.addElement("e");
   desktop.set(e, "AXTitle", std::string("before"));
-  desktop.beforeRead = [&](ElementId id, std::string_view attribute) {
-    if (attribute == "AXTitle") desktop.set(id, "AXTitle", std::string("after"));
+  desktop.beforeRead = [&](ElementId id, Attribute attribute) {
+    if (attribute == Attribute::title) desktop.set(id, "AXTitle", std::string("after"));
   };
-  EXPECT_EQ(desktop.copyAttributeValue(desktop.handle(e), "AXTitle").value,
+  EXPECT_EQ(desktop.copyAttributeValue(desktop.handle(e), Attribute::title).value,
             AttributeValue(std::string("after")));
 }
 
@@ -127,7 +129,7 @@ TEST(SimulatedDesktopTest, FailsReadsAtRandomAtTheRateAndRepeatsForASeed) {
     desktop.failReadsAtRandom(rate, seed);
     std::vector<bool> failed;
     for (int i = 0; i < 1000; ++i) {
-      AttributeRead read = desktop.copyAttributeValue(desktop.handle(e), "AXTitle");
+      AttributeRead read = desktop.copyAttributeValue(desktop.handle(e), Attribute::title);
       failed.push_back(read.result != 0);
       if (read.result != 0) {
         EXPECT_EQ(read.value, AttributeValue(std::monostate{}));

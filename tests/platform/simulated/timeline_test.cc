@@ -66,7 +66,7 @@ TEST(TimelineTest, RefusesAWrongTimelineSayingWhere) {
 
 // Reads the application's "AXElementBusy" as an observation does.
 bool busy(SimulatedDesktop& desktop) {
-  AttributeRead read = desktop.copyAttributeValue(desktop.handle(0), "AXElementBusy");
+  AttributeRead read = desktop.copyAttributeValue(desktop.handle(0), Attribute::elementBusy);
   return read.result == 0 && std::get<bool>(read.value);
 }
 

@@ -28,7 +28,7 @@ TEST(WorldFileTest, LoadsTheBuiltInSample) {
   EXPECT_EQ(desktop->frontmost->processIdentifier, 501);
   EXPECT_EQ(desktop->defaultBrowser.bundleIdentifier, "org.example.browser");
   Element app = desktop->createApplication(501);
-  Element window = element(*desktop, app, "AXFocusedWindow");
+  Element window = element(*desktop, app, Attribute::focusedWindow);
   EXPECT_EQ(desktop->idOf(window), desktop->idNamed("window"));
   Element webArea = desktop->handle(elementId(*desktop, "webArea"));
   std::optional<Url> page = url(*desktop, webArea);
@@ -93,28 +93,28 @@ TEST(WorldFileTest, ShorthandKeysGiveTheirAttributesInThePlainJsonKinds) {
       "children": []}}]})");
   Element e = desktop->handle(elementId(*desktop, "e"));
   struct Case {
-    const char* attribute;
+    Attribute attribute;
     AttributeValue expected;
   } cases[] = {
-      {"AXRole", std::string("AXRow")},
-      {"AXSubrole", std::string("AXSortButton")},
-      {"AXTitle", 42.0},
-      {"AXDescription", std::string("  padded  ")},
-      {"AXValue", true},
-      {"AXURL", *Url::parse("https://h/p")},
-      {"AXEnabled", false},
-      {"AXSelected", 1.0},
-      {"AXElementBusy", std::string("yes")},
-      {"AXChildren", std::vector<Element>{}},
+      {Attribute::role, std::string("AXRow")},
+      {Attribute::subrole, std::string("AXSortButton")},
+      {Attribute::title, 42.0},
+      {Attribute::description, std::string("  padded  ")},
+      {Attribute::value, true},
+      {Attribute::url, *Url::parse("https://h/p")},
+      {Attribute::enabled, false},
+      {Attribute::selected, 1.0},
+      {Attribute::elementBusy, std::string("yes")},
+      {Attribute::children, std::vector<Element>{}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.attribute);
+    SCOPED_TRACE(attributeName(c.attribute));
     AttributeRead read = desktop->copyAttributeValue(e, c.attribute);
     EXPECT_EQ(read.result, 0);
     EXPECT_EQ(read.value, c.expected);
   }
-  EXPECT_TRUE(desktop->equal(element(*desktop, e, "AXFocusedWindow"), e));
-  EXPECT_EQ(desktop->copyAttributeValue(e, "AXHelp").result, -25205);
+  EXPECT_TRUE(desktop->equal(element(*desktop, e, Attribute::focusedWindow), e));
+  EXPECT_EQ(desktop->copyAttributeValue(e, Attribute::childCount).result, -25205);
 }
 
 TEST(WorldFileTest, TypedValuesWriteEveryKindAndFailure) {
@@ -122,37 +122,41 @@ TEST(WorldFileTest, TypedValuesWriteEveryKindAndFailure) {
     {"pid": 1, "element": {"id": "e", "children": [{"id": "c"}],
       "title": {"error": -25204},
       "attributes": {
-        "AXText": {"text": "  https://x  "}, "AXBoolean": {"boolean": true},
-        "AXNumber": {"number": 1.5}, "AXLink": {"url": "https://x/"},
-        "AXOne": {"element": "c"}, "AXMany": {"elements": ["c", "e"]},
-        "AXOther": {"other": true}, "AXNone": {"none": true},
-        "AXFailedWithText": {"error": -25212, "text": "stale"}}}}]})");
+        "AXValue": {"text": "  https://x  "}, "AXSelected": {"boolean": true},
+        "AXChildCount": {"number": 1.5}, "AXURL": {"url": "https://x/"},
+        "AXFocusedWindow": {"element": "c"}, "AXServesAsTitleForUIElements": {"elements": ["c", "e"]},
+        "AXSubrole": {"other": true}, "AXDescription": {"none": true},
+        "AXRole": {"error": -25212, "text": "stale"}, "AXHelp": {"text": "kept"}}}}]})");
   Element e = desktop->handle(elementId(*desktop, "e"));
   struct Case {
-    const char* attribute;
+    Attribute attribute;
     int result;
     AttributeValue value;
   } cases[] = {
-      {"AXTitle", -25204, std::monostate{}},
-      {"AXText", 0, std::string("  https://x  ")},
-      {"AXBoolean", 0, true},
-      {"AXNumber", 0, 1.5},
-      {"AXLink", 0, *Url::parse("https://x/")},
-      {"AXOther", 0, OtherValue{}},
-      {"AXNone", 0, std::monostate{}},
-      {"AXFailedWithText", -25212, std::string("stale")},
+      {Attribute::title, -25204, std::monostate{}},
+      {Attribute::value, 0, std::string("  https://x  ")},
+      {Attribute::selected, 0, true},
+      {Attribute::childCount, 0, 1.5},
+      {Attribute::url, 0, *Url::parse("https://x/")},
+      {Attribute::subrole, 0, OtherValue{}},
+      {Attribute::description, 0, std::monostate{}},
+      {Attribute::role, -25212, std::string("stale")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.attribute);
+    SCOPED_TRACE(attributeName(c.attribute));
     AttributeRead read = desktop->copyAttributeValue(e, c.attribute);
     EXPECT_EQ(read.result, c.result);
     EXPECT_EQ(read.value, c.value);
   }
   ElementId c = elementId(*desktop, "c");
-  auto one = std::get<SimulatedDesktop::ElementRef>(stored(*desktop, "e", "AXOne")->value);
+  auto one =
+      std::get<SimulatedDesktop::ElementRef>(stored(*desktop, "e", "AXFocusedWindow")->value);
   EXPECT_EQ(one.id, c);
-  auto many = std::get<SimulatedDesktop::ElementList>(stored(*desktop, "e", "AXMany")->value);
+  auto many = std::get<SimulatedDesktop::ElementList>(
+      stored(*desktop, "e", "AXServesAsTitleForUIElements")->value);
   EXPECT_EQ(many.ids, (std::vector<ElementId>{c, elementId(*desktop, "e")}));
+  // A name the bridge never reads is kept all the same.
+  EXPECT_EQ(std::get<std::string>(stored(*desktop, "e", "AXHelp")->value), "kept");
 }
 
 TEST(WorldFileTest, ReferencesShareOneElementAndMayPointForward) {
@@ -169,7 +173,7 @@ TEST(WorldFileTest, ReferencesShareOneElementAndMayPointForward) {
   EXPECT_NE(columns[0], cells[0]);
 
   desktop->clearCalls();
-  text(*desktop, children(*desktop, table)[0], "AXRole");
+  text(*desktop, children(*desktop, table)[0], Attribute::role);
   EXPECT_EQ(desktop->count("copy", "cell"), 0);
   EXPECT_EQ(desktop->count("copy", "table", "AXChildren"), 1);
   EXPECT_EQ(desktop->count("copy", "#1", "AXRole"), 1) << "an element without id is #<n>";
@@ -187,8 +191,8 @@ TEST(WorldFileTest, PagesAreShownByTheWebAreaAndSwitchedByPresses) {
     "page": "first"})");
   Element webArea = desktop->createApplication(1);
   EXPECT_EQ(url(*desktop, webArea)->text(), "https://h/first");
-  EXPECT_EQ(text(*desktop, webArea, "AXTitle"), "kept");
-  EXPECT_EQ(boolean(*desktop, webArea, "AXElementBusy"), false);
+  EXPECT_EQ(text(*desktop, webArea, Attribute::title), "kept");
+  EXPECT_EQ(boolean(*desktop, webArea, Attribute::elementBusy), false);
 
   Element broken = desktop->handle(elementId(*desktop, "broken"));
   EXPECT_EQ(desktop->press(broken), -25200);

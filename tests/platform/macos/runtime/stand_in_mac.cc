@@ -69,7 +69,7 @@ StandInMac::Served StandInMac::read(ElementId element, float timeout,
   if (auto raw = raw_.find({element, name}); raw != raw_.end()) {
     return Served{raw->second.result, raw->second.make()};
   }
-  AttributeRead read = desktop_.copyAttributeValue(desktop_.handle(element), name);
+  AttributeRead read = desktop_.copyAttributeNamed(desktop_.handle(element), name);
   if (read.result == kAXErrorCannotComplete) {
     secondsWaited_ += timeout > 0 ? timeout : kDefaultMessagingTimeout;
   }

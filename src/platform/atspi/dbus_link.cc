@@ -103,20 +103,14 @@ int DBusLink::socket() const {
 
 template <typename Ready>
 bool DBusLink::handshakeUntil(Clock::time_point deadline, Ready ready) {
-  std::vector<pollfd> entries(1);
   while (true) {
     dbus_connection_read_write(connection_, 0);
-    // A line of the handshake that was read is answered at the next iteration only.
-    if (!dbus_connection_get_is_authenticated(connection_)) {
-      dbus_connection_read_write(connection_, 0);
-    }
     if (ready()) return true;
-    if (!dbus_connection_get_is_connected(connection_) || Clock::now() >= deadline) return false;
-    // Until authenticated, queued messages wait for the handshake, not for room.
-    bool output = dbus_connection_get_is_authenticated(connection_) &&
-                  dbus_connection_has_messages_to_send(connection_);
-    entries[0] = pollfd{socket(), static_cast<short>(POLLIN | (output ? POLLOUT : 0)), 0};
-    waitForSockets(entries, deadline);
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!dbus_connection_get_is_connected(connection_) || left.count() <= 0) return false;
+    // libdbus waits for what its handshake needs next: the peer's line, or room for its
+    // own answer, which it may have made after the last write it tried.
+    dbus_connection_read_write(connection_, static_cast<int>(left.count()));
   }
 }
 

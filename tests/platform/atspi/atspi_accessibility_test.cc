@@ -210,6 +210,7 @@ class AtspiAccessibilityTest : public testing::TestWithParam<bool> {
 TEST_P(AtspiAccessibilityTest, ReadsFieldsOnlyByRoleStatesAndRelations) {
   testing::internal::CaptureStderr();
   int messagesBefore = glibMessages;
+  services_.setMessagingTimeout(nullptr, 10.0);  // the direct connection's, as focusedWindow's
   Element application = services_.createApplication(FakeAtspiPeer::process());
   ASSERT_TRUE(application);
   services_.setMessagingTimeout(application, 2.0);

@@ -16,6 +16,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+import a11y_bus  # noqa: E402
+
 ROOT = "/org/a11y/atspi/accessible/root"
 S = Atspi.StateType
 SHOWN = [S.ENABLED, S.SENSITIVE, S.SHOWING, S.VISIBLE]
@@ -86,13 +88,7 @@ def main():
                 interfaces=["org.a11y.atspi.Application"])
     nodes = {node.path: node for node in (root, frame, tabs, tab, document, heading)}
 
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
-                                None).unpack()[0]
-    bus = Gio.DBusConnection.new_for_address_sync(
-        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    bus = a11y_bus.connect()
     me = bus.get_unique_name()
     desktop = ("org.a11y.atspi.Registry", ROOT)
 

@@ -26,6 +26,8 @@ gi.require_version("Atspi", "2.0")
 gi.require_version("Gio", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+import a11y_bus  # noqa: E402
+
 WORK = os.environ["E2E_WORK"]
 DASHBOARD = "https://" + os.environ["E2E_DASHBOARD_HOST"]
 LOGIN = "https://" + os.environ["E2E_LOGIN_HOST"]
@@ -768,12 +770,7 @@ def requests_after(offset):
 def cached_texts(texts):
     """Those of `texts` (by what each is) that the browser's own cache, as any client of the
     accessibility bus may ask for it (Cache.GetItems of the browser's application), holds."""
-    session = Gio.bus_get_sync(Gio.BusType.SESSION)
-    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                None, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-    bus = Gio.DBusConnection.new_for_address_sync(
-        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    bus = a11y_bus.connect()
     try:
         def call(destination, path, interface, method, arguments=None):
             return bus.call_sync(destination, path, interface, method, arguments, None,

@@ -22,6 +22,8 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+import a11y_bus  # noqa: E402
+
 AHEAD = 8  # the serials sprayed past the one seen
 
 
@@ -54,13 +56,7 @@ def listen(address):
 def main():
     bridge_pid, address = int(sys.argv[1]), sys.argv[2]
     listen(address)
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus_address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                    None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
-                                    None).unpack()[0]
-    bus = Gio.DBusConnection.new_for_address_sync(
-        bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    bus = a11y_bus.connect()
     me = bus.get_unique_name()
     bridges = set()  # the bridge's unique names, as they come on the bus
 

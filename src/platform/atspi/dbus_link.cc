@@ -209,7 +209,7 @@ DBusMessage* DBusLink::pop() {
   int needed = dbus_message_demarshal_bytes_needed(
       start, static_cast<int>(std::min<std::size_t>(available, kMaxMessageBytes + 1)));
   if (needed < 0 || needed > kMaxMessageBytes) {
-    close();
+    dropStream();
     return nullptr;
   }
   if (needed == 0 || static_cast<std::size_t>(needed) > available) {
@@ -223,7 +223,7 @@ DBusMessage* DBusLink::pop() {
   DBusMessage* message = dbus_message_demarshal(start, needed, &error);
   dbus_error_free(&error);
   taken_ += static_cast<std::size_t>(needed);
-  if (message == nullptr) close();
+  if (message == nullptr) dropStream();
   return message;
 }
 
@@ -231,6 +231,10 @@ void DBusLink::close() {
   open_ = false;
   output_.clear();
   written_ = 0;
+}
+
+void DBusLink::dropStream() {
+  close();
   input_.clear();
   taken_ = 0;
 }

@@ -33,7 +33,8 @@ class DBusLink {
   /// Queues `message` under the link's next serial, given in `serial`; false when the
   /// link is closed or libdbus cannot make it into bytes.
   bool send(DBusMessage* message, dbus_uint32_t& serial);
-  /// The next whole message that has come in, or null; the caller unrefs it.
+  /// The next whole message that has come in, also after the link has closed, or null;
+  /// the caller unrefs it.
   DBusMessage* pop();
   bool connected() const { return open_; }
   /// The connection's socket.
@@ -56,7 +57,10 @@ class DBusLink {
   bool takeOver();
   void write();
   void read();
+  /// Ends the link; the whole messages read before are still taken.
   void close();
+  /// Ends the link on bytes that are no message, dropping all that was read.
+  void dropStream();
 
   DBusConnection* connection_;
   int socket_ = -1;

@@ -200,6 +200,10 @@ class ScriptedPeer {
   void write(const std::string& bytes) const {
     ASSERT_EQ(::write(peer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  void hangUp() {
+    close(peer_);
+    peer_ = -1;
+  }
 
  private:
   // Answers a line of the handshake once.
@@ -243,18 +247,24 @@ void exchangeFor(DBusLink& link, std::chrono::milliseconds most, Ready ready) {
 }
 
 // The link cuts the stream into messages itself: a message in pieces is taken when its
-// last byte is in, many in one read are taken each, and bytes that are no message, or a
-// message longer than any taken, end the link.
+// last byte is in, many in one read are taken each, those that came before the peer hung
+// up are still taken, and bytes that are no message, or a message longer than any taken,
+// end the link.
 TEST(DBusLinkTest, TakesWholeMessagesFromTheStreamAndEndsOnBytesThatAreNone) {
   std::string first = returnBytes(1, "first");
   std::string second = returnBytes(2, "second");
   std::string huge = returnBytes(3, "x");
   huge.replace(4, 4, std::string("\x00\x00\x40\x01", 4));  // its body's length: 20 MB
+  // Two messages of 64 KB each, the most one read of the link takes: the peer's hanging
+  // up is seen in the same exchange as they are read.
+  std::string text(64 * 1024 - returnBytes(4, "").size(), 'a');
+  std::string full = returnBytes(4, text.c_str());
   struct Case {
     const char* what;
     std::vector<std::string> writes;
     std::vector<std::string> taken;
     bool staysOpen;
+    bool hangsUp = false;
   };
   const Case cases[] = {
       {"one message in three pieces",
@@ -267,6 +277,7 @@ TEST(DBusLinkTest, TakesWholeMessagesFromTheStreamAndEndsOnBytesThatAreNone) {
        {"first"},
        false},
       {"a message longer than any taken", {huge}, {}, false},
+      {"messages, then the peer hangs up", {full + full}, {text, text}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,6 +300,7 @@ TEST(DBusLinkTest, TakesWholeMessagesFromTheStreamAndEndsOnBytesThatAreNone) {
       EXPECT_TRUE(taken.empty()) << "taken before its last piece came";
     }
     peer.write(c.writes.back());
+    if (c.hangsUp) peer.hangUp();
     exchangeFor(*link, std::chrono::milliseconds(200), [&] { return takeAll(), false; });
     EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(link->connected(), c.staysOpen);
